@@ -1,0 +1,2 @@
+// Anchors the resource library; the pictures themselves are in pictures.qrc.
+#include "pictures.h"

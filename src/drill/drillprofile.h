@@ -1,0 +1,63 @@
+// What the two drill screens differ in: which control plays which role, and
+// the constants of their turns, speeds and walk through the material.
+#pragma once
+
+#include <array>
+#include <vector>
+
+class DrillScreen;
+
+// A control by name and, for a member of a control array, its index.
+struct ControlRef
+{
+    const char *name;
+    int index = -1;
+};
+
+// The intervals a speed button sets, in ms; 0: that timer is left alone.
+struct SpeedPreset
+{
+    ControlRef button;
+    int fallInterval;
+    int advanceInterval;
+};
+
+enum class StartStep { StopAdvance, ToggleFall, TargetFromChoice2 };
+enum class AllLettersStep { ResetFallCounter, ResetAdvanceCounter, FocusFirstSelector, StartAdvance };
+
+// The bottom line of the fall, in twips.
+inline constexpr float BottomLine = 4500.0f;
+
+struct DrillProfile
+{
+    ControlRef fallTimer, fallCounter;
+    ControlRef advanceTimer, advanceCounter;
+    ControlRef rightCounter, triesCounter;
+    ControlRef target;
+    const char *choices;   // array 0..3
+    const char *selectors; // array firstSelector..lastSelector
+    int firstSelector, lastSelector;
+    ControlRef allLetters, start, back, exit;
+    const char *pieces; // StarBoard array 0..80
+
+    // The choice whose caption a new turn's target takes, by the fall counter
+    // mod 7; a remainder outside 0..6 (a negative count) takes PickOutside.
+    std::array<int, 7> pickTable;
+    std::array<SpeedPreset, 3> speeds;
+    std::vector<StartStep> startSteps;
+    std::vector<AllLettersStep> allLettersSteps;
+
+    // AdvanceSchedule: the advance counter mod period falls into bands cut at
+    // 7, 14, 21, ...; each band names one selector.
+    int schedulePeriod;
+    std::vector<int> scheduleBands;
+
+    // Loads a selector's four choices (LoadGroup, LoadLetter).
+    void (*load)(DrillScreen &screen, int selector);
+    // The choice the target shows after a selector's Click, and after its
+    // GotFocus (-1: the target is left as the load left it).
+    int clickTargetChoice;
+    int focusTargetChoice;
+};
+
+inline constexpr int PickOutside = 3;

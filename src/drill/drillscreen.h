@@ -1,0 +1,78 @@
+// The turn mechanics both drill screens share: the falling target, start and
+// speeds, the answer check, the reward pieces and the walk through the
+// material. A screen brings its layout and its DrillProfile.
+#pragma once
+
+#include "drillprofile.h"
+#include "screen.h"
+#include "starboard.h"
+
+#include <array>
+#include <memory>
+
+class Button;
+class Label;
+class TextField;
+class Timer;
+
+namespace captions {
+inline constexpr char Start[] = "ابدأ";
+inline constexpr char Stop[] = "ايقاف";
+inline constexpr char Resume[] = "تشغيل";
+} // namespace captions
+
+class DrillScreen : public Screen
+{
+    Q_OBJECT
+public:
+    DrillScreen(FormRuntime &runtime, const ScreenSpec &spec, std::span<const ControlRow> layout,
+                const DrillProfile &profile);
+    ~DrillScreen() override;
+
+    const DrillProfile &profile() const { return m_profile; }
+
+    // The controls by role.
+    Timer *fallTimer() const { return m_fallTimer; }
+    Timer *advanceTimer() const { return m_advanceTimer; }
+    TextField *fallCounter() const { return m_fallCounter; }
+    TextField *advanceCounter() const { return m_advanceCounter; }
+    TextField *rightCounter() const { return m_rightCounter; }
+    TextField *triesCounter() const { return m_triesCounter; }
+    Label *target() const { return m_target; }
+    Label *choice(int k) const { return m_choices[k]; }
+    Button *selector(int index) const;
+    Button *allLettersButton() const { return m_allLetters; }
+    Button *startButton() const { return m_start; }
+    Button *speedButton(int preset) const { return m_speeds[preset]; }
+    Button *backButton() const { return m_back; }
+    Button *exitButton() const { return m_exit; }
+    StarBoard &starBoard() { return *m_starBoard; }
+
+    // Handlers, each a plain function so that tests can run any of them.
+    void fallTick();
+    void FallStep();
+    void startClick();
+    void speedClick(int preset);
+    void AnswerCheck(int choiceIndex);
+    void advanceTick();
+    void AdvanceStep();
+    void allLettersClick();
+    void selectorClick(int index);
+    void selectorGotFocus(int index);
+    void backClick();
+
+protected:
+    void closedByFrame() override;
+
+private:
+    void setTargetFromChoice(int k);
+
+    DrillProfile m_profile;
+    Timer *m_fallTimer, *m_advanceTimer;
+    TextField *m_fallCounter, *m_advanceCounter, *m_rightCounter, *m_triesCounter;
+    Label *m_target;
+    std::array<Label *, 4> m_choices;
+    Button *m_allLetters, *m_start, *m_back, *m_exit;
+    std::array<Button *, 3> m_speeds;
+    std::unique_ptr<StarBoard> m_starBoard;
+};

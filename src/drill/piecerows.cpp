@@ -1,0 +1,31 @@
+// Layout rows of a StarBoard: 81 hidden pictures at their places, stars of
+// 16 x 15 pixels and three suns of 32 x 32.
+#include "piecerows.h"
+
+#include "pictures.h"
+
+namespace {
+constexpr float StarWidth = 240, StarHeight = 225, SunSize = 480;
+}
+
+bool isSun(int piece)
+{
+    return piece == 21 || piece == 22 || piece == 29;
+}
+
+std::vector<ControlRow> pieceRows(const char *name, const PiecePlaces &places,
+                                  const std::array<int, 81> &controlOrder)
+{
+    std::vector<ControlRow> rows;
+    rows.reserve(controlOrder.size());
+    for (int n : controlOrder) {
+        const PiecePlace p = places[n];
+        if (isSun(n))
+            rows.push_back(row::picture(name, n, pictures::sun, p.left, p.top, SunSize, SunSize,
+                                        flag::Hidden, "شمس"));
+        else
+            rows.push_back(row::picture(name, n, pictures::star, p.left, p.top, StarWidth,
+                                        StarHeight, flag::Hidden, "نجمة"));
+    }
+    return rows;
+}

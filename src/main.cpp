@@ -1,0 +1,28 @@
+// Huruf: start-up. Opens the menu; everything else happens in its handlers.
+#include "displaycheck.h"
+#include "formruntime.h"
+#include "frmgameaaaa.h"
+#include "screens.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    if (const std::string reason = missingDisplayReason(); !reason.empty()) {
+        std::fprintf(stderr, "%s\n", reason.c_str());
+        return 1;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("huruf"));
+    QApplication::setDesktopFileName(QStringLiteral("huruf"));
+    // The program ends only through its exit buttons (or a frame's close).
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    FormRuntime runtime;
+    registerScreens(runtime);
+    runtime.ShowScreen(QString::fromLatin1(frmgameAAAA::Name));
+    return QApplication::exec();
+}

@@ -1,0 +1,100 @@
+// A button of the graphical style: painted in its own colour, caption centred.
+#include "button.h"
+
+#include "screen.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+Button::Button(Screen *screen)
+    : QPushButton(screen), m_screen(screen)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void Button::setCaption(const QString &caption)
+{
+    setText(caption);
+    m_ink.set(caption, font(), layoutDirection());
+    update();
+}
+
+void Button::setBackColor(const QColor &color)
+{
+    m_backColor = color;
+    update();
+}
+
+void Button::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange)
+        m_ink.set(text(), font(), layoutDirection());
+    QPushButton::changeEvent(event);
+}
+
+void Button::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const QRect r = rect();
+    const bool sunken = isDown();
+    p.fillRect(r, m_backColor.isValid() ? m_backColor : palette().color(QPalette::Button));
+
+    // A raised bevel, two pixels deep; pressed, it sinks.
+    const QColor outerLight = sunken ? QColor(0, 0, 0) : QColor(255, 255, 255);
+    const QColor outerDark = sunken ? QColor(255, 255, 255) : QColor(0, 0, 0);
+    const QColor innerLight = sunken ? QColor(128, 128, 128) : QColor(223, 223, 223);
+    const QColor innerDark = sunken ? QColor(223, 223, 223) : QColor(128, 128, 128);
+    auto bevel = [&p](QRect box, const QColor &light, const QColor &dark) {
+        p.setPen(light);
+        p.drawLine(box.topLeft(), box.topRight());
+        p.drawLine(box.topLeft(), box.bottomLeft());
+        p.setPen(dark);
+        p.drawLine(box.bottomLeft(), box.bottomRight());
+        p.drawLine(box.topRight(), box.bottomRight());
+    };
+    bevel(r, outerLight, outerDark);
+    bevel(r.adjusted(1, 1, -1, -1), innerLight, innerDark);
+
+    const QColor textColor = isEnabled() ? palette().color(QPalette::ButtonText)
+                                         : palette().color(QPalette::Disabled, QPalette::ButtonText);
+    const QRectF box = QRectF(r).translated(sunken ? 1 : 0, sunken ? 1 : 0);
+    m_ink.paint(p, box, textColor);
+
+    if (hasFocus()) {
+        QPen dots(QColor(0, 0, 0), 1, Qt::DotLine);
+        p.setPen(dots);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r.adjusted(3, 3, -4, -4));
+    }
+}
+
+void Button::focusInEvent(QFocusEvent *event)
+{
+    QPushButton::focusInEvent(event);
+    // Bringing a window forward restores its focus; that is not a focus move.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        m_screen->syncFocus(this);
+    else
+        m_screen->noteFocus(this);
+}
+
+void Button::mousePressEvent(QMouseEvent *event)
+{
+    // The focus comes before the click, also on a window that is not active.
+    if (event->button() == Qt::LeftButton && isEnabled())
+        m_screen->SetFocus(this);
+    QPushButton::mousePressEvent(event);
+}
+
+void Button::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        if (!event->isAutoRepeat())
+            click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}

@@ -1,0 +1,92 @@
+// The fonts the screens ask for, mapped to the installed fonts that draw them.
+#include "fonts.h"
+
+#include <QFontDatabase>
+#include <QHash>
+#include <QGuiApplication>
+
+#include <cmath>
+
+namespace {
+
+// Naskh fonts with good vowel marks, best first.
+const QStringList &arabicCandidates()
+{
+    static const QStringList list = {QStringLiteral("Amiri"), QStringLiteral("Noto Naskh Arabic"),
+                                     QStringLiteral("Noto Sans Arabic"),
+                                     QStringLiteral("DejaVu Sans")};
+    return list;
+}
+
+struct Catalog
+{
+    QStringList missing; // for tests
+    QHash<QString, QStringList> resolved;
+};
+
+Catalog &catalog()
+{
+    static Catalog c;
+    return c;
+}
+
+bool installed(const QString &family)
+{
+    if (catalog().missing.contains(family))
+        return false;
+    return QFontDatabase::hasFamily(family);
+}
+
+QStringList resolve(const QString &family)
+{
+    QStringList out;
+    if (installed(family))
+        out << family;
+    if (family == QLatin1String(fonts::TimesNewRoman) && !installed(family)) {
+        for (const auto &latin : {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")})
+            if (installed(latin)) {
+                out << latin;
+                break;
+            }
+    }
+    // Arabic fallbacks follow: they draw the letters a Latin font lacks.
+    for (const QString &c : arabicCandidates())
+        if (installed(c) && !out.contains(c))
+            out << c;
+    if (out.isEmpty())
+        out << family;
+    return out;
+}
+
+} // namespace
+
+namespace fonts {
+
+QStringList familiesFor(const QString &family)
+{
+    auto &c = catalog();
+    auto it = c.resolved.constFind(family);
+    if (it == c.resolved.constEnd())
+        it = c.resolved.insert(family, resolve(family));
+    return *it;
+}
+
+QFont make(const FontSpec &spec)
+{
+    QFont font = QGuiApplication::font();
+    if (!spec.family)
+        return font;
+    font.setFamilies(familiesFor(QString::fromLatin1(spec.family)));
+    font.setPixelSize(static_cast<int>(std::lround(spec.points * 96.0 / 72.0)));
+    font.setWeight(spec.bold ? QFont::Bold : QFont::Normal);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    return font;
+}
+
+void resetForTesting(const QStringList &missingFamilies)
+{
+    catalog().missing = missingFamilies;
+    catalog().resolved.clear();
+}
+
+} // namespace fonts

@@ -1,0 +1,57 @@
+// The screens of the program: loaded on first use, shown or hidden, unloaded
+// only on the way out; one instance of each, reachable from every handler.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class Screen;
+
+class FormRuntime : public QObject
+{
+    Q_OBJECT
+public:
+    using Factory = std::function<std::unique_ptr<Screen>(FormRuntime &)>;
+
+    FormRuntime();
+    ~FormRuntime() override;
+
+    void registerScreen(const QString &name, Factory factory);
+
+    // Loads the screen on first use, shows it modelessly and activates it. A
+    // screen shown for the first time is centred on the display and its first
+    // control in tab order takes the focus.
+    Screen *ShowScreen(const QString &name);
+    void HideScreen(Screen *screen);
+    // The loaded screens, hidden ones included, in load order.
+    const QList<Screen *> &LoadedScreens() const { return m_loaded; }
+    // Destroys the screen; a handler of it that is running goes on to its end.
+    void UnloadScreen(Screen *screen);
+    // Ends the program at once with status 0, whatever the windows think.
+    void EndProgram();
+
+    // The loaded screen of that name, or nullptr.
+    Screen *screen(const QString &name) const;
+    bool hasEnded() const { return m_ended; }
+
+signals:
+    void programEnded();
+
+private:
+    void disposeUnloaded();
+
+    std::map<QString, Factory> m_factories;
+    QList<Screen *> m_loaded;
+    std::vector<std::unique_ptr<Screen>> m_owned;
+    std::vector<std::unique_ptr<Screen>> m_unloaded;
+    bool m_ended = false;
+};
+
+// Every exit button: unload from the last loaded screen to the first, then end.
+void ExitAll(FormRuntime &runtime, qint16 &exitIndex);

@@ -1,0 +1,24 @@
+// The menu screen: open one of the two drills, or leave the game.
+#pragma once
+
+#include "screen.h"
+
+class frmgameAAAA : public Screen
+{
+    Q_OBJECT
+public:
+    static constexpr char Name[] = "frmgameAAAA";
+    explicit frmgameAAAA(FormRuntime &runtime);
+
+    static const ScreenSpec &spec();
+    static std::span<const ControlRow> layout();
+
+protected:
+    void closedByFrame() override;
+};
+
+namespace screens {
+// The names under which the drill screens are registered with the runtime.
+inline constexpr char LetterDrill[] = "frmgameB";
+inline constexpr char VowelDrill[] = "frmg15";
+}

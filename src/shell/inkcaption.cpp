@@ -1,0 +1,59 @@
+// A caption shaped once and drawn centred on its ink.
+#include "inkcaption.h"
+
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
+
+void InkCaption::set(const QString &text, const QFont &font, Qt::LayoutDirection direction)
+{
+    if (text == m_text && font == m_font && direction == m_direction && !m_path.isEmpty())
+        return;
+    m_text = text;
+    m_font = font;
+    m_direction = direction;
+    m_path = QPainterPath();
+    if (!text.isEmpty()) {
+        // Shape the whole caption as one run so that letters join and marks
+        // sit on their letters.
+        QTextLayout layout(text, font);
+        QTextOption option;
+        option.setTextDirection(direction);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(1e6);
+        layout.endLayout();
+        line.setPosition(QPointF(0, 0));
+        const auto runs = layout.glyphRuns();
+        for (const QGlyphRun &run : runs) {
+            const QRawFont raw = run.rawFont();
+            const auto glyphs = run.glyphIndexes();
+            const auto positions = run.positions();
+            for (int i = 0; i < glyphs.size(); ++i)
+                m_path.addPath(raw.pathForGlyph(glyphs[i]).translated(positions[i]));
+        }
+    }
+    m_ink = m_path.boundingRect();
+}
+
+QPainterPath InkCaption::placed(const QRectF &box) const
+{
+    if (m_path.isEmpty())
+        return {};
+    const QPointF offset = box.center() - m_ink.center();
+    return m_path.translated(std::round(offset.x()), std::round(offset.y()));
+}
+
+void InkCaption::paint(QPainter &painter, const QRectF &box, const QColor &color) const
+{
+    if (m_path.isEmpty())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawPath(placed(box));
+    painter.restore();
+}

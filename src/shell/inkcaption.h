@@ -1,0 +1,32 @@
+// A caption shaped once and drawn centred on its ink.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPainterPath>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+// Naskh fonts have line boxes far taller than their letters, taller than some
+// of the game's labels; centring the line box would push marks out of the
+// label. Centring the glyphs' own outline keeps the letter and its mark whole
+// and in the middle of the label.
+class InkCaption
+{
+public:
+    void set(const QString &text, const QFont &font, Qt::LayoutDirection direction);
+    // The outline's bounds relative to the pen position; empty for no text.
+    QRectF ink() const { return m_ink; }
+    // The outline placed centred in box, its offset snapped to whole pixels.
+    QPainterPath placed(const QRectF &box) const;
+    void paint(QPainter &painter, const QRectF &box, const QColor &color) const;
+
+private:
+    QString m_text;
+    QFont m_font;
+    Qt::LayoutDirection m_direction = Qt::LeftToRight;
+    QPainterPath m_path;
+    QRectF m_ink;
+};

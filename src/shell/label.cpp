@@ -1,0 +1,113 @@
+// A label: opaque colour, caption centred, optional single-line border, and a
+// position kept in twips as written (single precision), never snapped.
+#include "label.h"
+
+#include "twips.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+Label::Label(QWidget *parent)
+    : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignCenter);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void Label::setCaption(const QString &caption)
+{
+    if (caption == text())
+        return;
+    setText(caption);
+    m_ink.set(caption, font(), layoutDirection());
+}
+
+void Label::setBackColor(const QColor &color)
+{
+    m_backColor = color;
+    update();
+}
+
+void Label::setForeColor(const QColor &color)
+{
+    m_foreColor = color;
+    update();
+}
+
+void Label::setBorder(bool border)
+{
+    m_border = border;
+    update();
+}
+
+void Label::setTop(float top)
+{
+    m_top = top;
+    place();
+}
+
+void Label::setTwipsHeight(float height)
+{
+    m_height = height;
+    place();
+}
+
+void Label::setTwips(float left, float top, float width, float height)
+{
+    m_left = left;
+    m_top = top;
+    m_width = width;
+    m_height = height;
+    place();
+}
+
+void Label::place()
+{
+    setGeometry(twipsRect(m_left, m_top, m_width, m_height));
+}
+
+QRectF Label::inkRect() const
+{
+    return m_ink.placed(QRectF(rect())).boundingRect();
+}
+
+void Label::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange)
+        m_ink.set(text(), font(), layoutDirection());
+    QLabel::changeEvent(event);
+}
+
+void Label::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), m_backColor);
+    // A locked choice shows its caption dimmed, halfway to its background.
+    QColor ink = m_foreColor;
+    if (!isEnabled())
+        ink = QColor((m_foreColor.red() + m_backColor.red()) / 2,
+                     (m_foreColor.green() + m_backColor.green()) / 2,
+                     (m_foreColor.blue() + m_backColor.blue()) / 2);
+    m_ink.paint(p, QRectF(rect()), ink);
+    if (m_border) {
+        p.setPen(QColor(0, 0, 0));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+void Label::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+}
+
+void Label::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool click = m_pressed && event->button() == Qt::LeftButton
+                       && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    if (click && isEnabled())
+        emit clicked();
+}

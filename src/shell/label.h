@@ -1,0 +1,52 @@
+// A label: opaque colour, caption centred, optional single-line border, and a
+// position kept in twips as written (single precision), never snapped.
+#pragma once
+
+#include "inkcaption.h"
+
+#include <QLabel>
+
+class Label : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit Label(QWidget *parent);
+
+    QString caption() const { return text(); }
+    void setCaption(const QString &caption);
+    QColor backColor() const { return m_backColor; }
+    void setBackColor(const QColor &color);
+    QColor foreColor() const { return m_foreColor; }
+    void setForeColor(const QColor &color);
+    void setBorder(bool border);
+
+    float left() const { return m_left; }
+    float top() const { return m_top; }
+    float twipsWidth() const { return m_width; }
+    float twipsHeight() const { return m_height; }
+    void setTop(float top);
+    void setTwipsHeight(float height);
+    void setTwips(float left, float top, float width, float height);
+
+    // What the caption's ink covers, in the label's own pixels (for checks).
+    QRectF inkRect() const;
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void place();
+
+    float m_left = 0, m_top = 0, m_width = 0, m_height = 0;
+    QColor m_backColor = Qt::white;
+    QColor m_foreColor = Qt::black;
+    bool m_border = false;
+    bool m_pressed = false;
+    InkCaption m_ink;
+};

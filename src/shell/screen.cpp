@@ -1,0 +1,108 @@
+// A screen: one top-level window with its controls, built from its layout.
+#include "screen.h"
+
+#include "button.h"
+#include "formruntime.h"
+#include "picturecache.h"
+#include "timer.h"
+#include "twips.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPainter>
+
+Screen::Screen(FormRuntime &runtime, const ScreenSpec &spec, std::span<const ControlRow> layout)
+    : QWidget(nullptr), m_runtime(runtime)
+{
+    setObjectName(QString::fromLatin1(spec.name));
+    setWindowTitle(QString::fromUtf8(spec.title));
+    setWindowIcon(picturecache::icon(spec.icon));
+    setLayoutDirection(Qt::RightToLeft);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor::fromRgb(QRgb(spec.back)));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    if (spec.backgroundPicture)
+        m_background = picturecache::picture(spec.backgroundPicture);
+    // The client area in twips; the frame stays resizable and nothing moves.
+    resize(twipsToPixels(spec.clientWidth), twipsToPixels(spec.clientHeight));
+    build(layout);
+}
+
+Screen::~Screen() = default;
+
+QString Screen::controlKey(const char *name, int index)
+{
+    QString key = QString::fromLatin1(name);
+    if (index != NotArray)
+        key += u'(' + QString::number(index) + u')';
+    return key;
+}
+
+void Screen::SetFocus(Button *button)
+{
+    if (!button)
+        return;
+    if (button == m_focused) {
+        if (!button->hasFocus())
+            button->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    m_focused = button;
+    // On the active window the platform's focus-in arrives inside this call and
+    // finds the move already noted; on any other window it only records the
+    // focus for later. Either way the handler runs once, here.
+    button->setFocus(Qt::OtherFocusReason);
+    emit button->focusGained();
+}
+
+void Screen::noteFocus(Button *button)
+{
+    if (button == m_focused)
+        return;
+    m_focused = button;
+    emit button->focusGained();
+}
+
+void Screen::syncFocus(Button *button)
+{
+    m_focused = button;
+}
+
+void Screen::unload()
+{
+    m_unloaded = true;
+    for (Timer *t : std::as_const(m_timers))
+        t->setEnabled(false);
+    hide();
+}
+
+void Screen::closeEvent(QCloseEvent *event)
+{
+    // The window only goes away through the game's own handlers.
+    event->ignore();
+    if (!m_unloaded)
+        closedByFrame();
+}
+
+void Screen::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        if (!event->isAutoRepeat())
+            for (auto *obj : std::as_const(m_controls))
+                if (auto *b = qobject_cast<Button *>(obj); b && b->isCancel() && b->isEnabled()) {
+                    b->click();
+                    break;
+                }
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void Screen::paintEvent(QPaintEvent *)
+{
+    if (m_background.isNull())
+        return;
+    QPainter p(this);
+    p.drawPixmap(0, 0, m_background);
+}

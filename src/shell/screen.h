@@ -1,0 +1,71 @@
+// A screen: one top-level window with its controls, built from its layout.
+#pragma once
+
+#include "layout.h"
+
+#include <QHash>
+#include <QPixmap>
+#include <QWidget>
+
+#include <span>
+
+class Button;
+class FormRuntime;
+class Timer;
+
+class Screen : public QWidget
+{
+    Q_OBJECT
+public:
+    Screen(FormRuntime &runtime, const ScreenSpec &spec, std::span<const ControlRow> layout);
+    ~Screen() override;
+
+    QString name() const { return objectName(); }
+    FormRuntime &runtime() const { return m_runtime; }
+
+    // A control by its name and, for a member of a control array, its index.
+    template<class T>
+    T *control(const char *name, int index = NotArray) const
+    {
+        return qobject_cast<T *>(m_controls.value(controlKey(name, index)));
+    }
+    static QString controlKey(const char *name, int index);
+
+    // Moves the keyboard focus to a button. When the focus comes from another
+    // control, the button's GotFocus handler runs before this returns, also
+    // while the window is hidden from view or not the active window.
+    void SetFocus(Button *button);
+    Button *focusedButton() const { return m_focused; }
+    // The focusable control with the lowest tab index.
+    Button *firstInTabOrder() const { return m_tabOrder.isEmpty() ? nullptr : m_tabOrder.first(); }
+    const QList<Timer *> &timers() const { return m_timers; }
+
+    // Used by the toolkit layer: a focus move the platform made (Tab, mouse).
+    void noteFocus(Button *button);
+    // The platform gave the focus back on activation: no focus move.
+    void syncFocus(Button *button);
+    // Part of UnloadScreen: out of sight, timers dead.
+    void unload();
+
+    // The 16-bit loop index of ExitAll when this screen's exit button runs it.
+    qint16 ExitIndex = 0;
+
+protected:
+    // What closing the window through its frame does.
+    virtual void closedByFrame() = 0;
+
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void build(std::span<const ControlRow> layout);
+
+    FormRuntime &m_runtime;
+    QHash<QString, QObject *> m_controls;
+    QList<Button *> m_tabOrder;
+    QList<Timer *> m_timers;
+    Button *m_focused = nullptr;
+    QPixmap m_background;
+    bool m_unloaded = false;
+};
