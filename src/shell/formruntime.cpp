@@ -32,14 +32,27 @@ Screen *FormRuntime::screen(const QString &name) const
     return nullptr;
 }
 
+namespace {
+
+// Shows the window in front of the others and makes it the active one.
+void bringForward(Screen *s)
+{
+    if (s->isMinimized())
+        s->setWindowState(s->windowState() & ~Qt::WindowMinimized);
+    s->show();
+    // Headless platforms have no stacking of windows to change.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
+    s->raise();
+    s->activateWindow();
+}
+
+} // namespace
+
 Screen *FormRuntime::ShowScreen(const QString &name)
 {
     if (Screen *s = screen(name)) {
-        if (s->isMinimized())
-            s->setWindowState(s->windowState() & ~Qt::WindowMinimized);
-        s->show();
-        s->raise();
-        s->activateWindow();
+        bringForward(s);
         return s;
     }
     auto it = m_factories.find(name);
@@ -53,9 +66,7 @@ Screen *FormRuntime::ShowScreen(const QString &name)
         const QRect area = display->availableGeometry();
         s->move(area.center() - s->rect().center());
     }
-    s->show();
-    s->raise();
-    s->activateWindow();
+    bringForward(s);
     s->SetFocus(s->firstInTabOrder());
     return s;
 }

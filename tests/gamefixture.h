@@ -1,0 +1,57 @@
+// A game as the program starts it: the runtime, its three screens registered
+// and the menu shown. Tests open drills through it and drive their handlers.
+#pragma once
+
+#include "button.h"
+#include "drillscreen.h"
+#include "formruntime.h"
+#include "frmg15.h"
+#include "frmgameaaaa.h"
+#include "frmgameb.h"
+#include "label.h"
+#include "picture.h"
+#include "screens.h"
+#include "textfield.h"
+#include "timer.h"
+
+#include <memory>
+
+struct Game
+{
+    FormRuntime runtime;
+
+    Game()
+    {
+        registerScreens(runtime);
+        runtime.ShowScreen(QString::fromLatin1(frmgameAAAA::Name));
+    }
+
+    Screen *menu() const { return runtime.screen(QString::fromLatin1(frmgameAAAA::Name)); }
+
+    DrillScreen *open(const QString &name)
+    {
+        return static_cast<DrillScreen *>(runtime.ShowScreen(name));
+    }
+
+    // Fall ticks until the target has just started a new turn (top 0).
+    static void tickToNewTurn(DrillScreen *d)
+    {
+        for (int guard = 0; guard < 20; ++guard) {
+            d->fallTimer()->tick();
+            if (d->target()->top() == 0.0f)
+                return;
+        }
+    }
+
+    // Fall ticks until the target rests past the bottom line.
+    static void tickPastLine(DrillScreen *d)
+    {
+        for (int guard = 0; guard < 20 && d->target()->top() <= BottomLine; ++guard)
+            d->fallTimer()->tick();
+    }
+};
+
+inline QString utf(const char *s)
+{
+    return QString::fromUtf8(s);
+}
