@@ -128,7 +128,7 @@ row() { # out label images...
     local o=$1 l=$2
     shift 2
     label "$l" "$s/label.png"
-    "$CONVERT" "$s/label.png" "$@" -background white -gravity center -splice 12x12 +append "$o"
+    "$CONVERT" "$s/label.png" "$@" -bordercolor white -border 6 -background white -gravity center +append "$o"
 }
 n=0
 for icon in pencil dart sun; do
