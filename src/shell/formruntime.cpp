@@ -90,6 +90,7 @@ void FormRuntime::UnloadScreen(Screen *screen)
             break;
         }
     QMetaObject::invokeMethod(this, &FormRuntime::disposeUnloaded, Qt::QueuedConnection);
+    emit screenUnloaded(screen->name());
 }
 
 void FormRuntime::disposeUnloaded()

@@ -41,6 +41,7 @@ public:
     bool hasEnded() const { return m_ended; }
 
 signals:
+    void screenUnloaded(const QString &name);
     void programEnded();
 
 private:

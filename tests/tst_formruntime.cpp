@@ -1,0 +1,285 @@
+// The toolkit layer and the menu: screens, focus and change events, back and
+// the way out.
+#include "gamefixture.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+class TestFormRuntime : public QObject
+{
+    Q_OBJECT
+private slots:
+    void exitAllUnloadsLastLoadedFirst_data();
+    void exitAllUnloadsLastLoadedFirst();
+    void firstShowFocusesLowestTabIndex_data();
+    void firstShowFocusesLowestTabIndex();
+    void reopeningLoadsNothingTwice();
+    void backResetsOnlyTimersAndStartCaption_data();
+    void backResetsOnlyTimersAndStartCaption();
+    void escapeClicksTheCancelButton_data();
+    void escapeClicksTheCancelButton();
+    void closingThroughTheFrame_data();
+    void closingThroughTheFrame();
+    void changeRunsInsideTheAssignment();
+    void gotFocusRunsInsideSetFocusOnAnInactiveScreen();
+    void tabAndMouseRunGotFocusOnce();
+    void labelTopKeepsHalfTwips();
+};
+
+void TestFormRuntime::exitAllUnloadsLastLoadedFirst_data()
+{
+    QTest::addColumn<QStringList>("opened");
+    QTest::addColumn<QString>("exitFrom");
+    QTest::addColumn<QStringList>("unloaded");
+    const QString m = "frmgameAAAA", b = "frmgameB", v = "frmg15";
+    QTest::newRow("menu alone") << QStringList{} << m << QStringList{m};
+    QTest::newRow("letters, exit on letters") << QStringList{b} << b << QStringList{b, m};
+    QTest::newRow("vowels, exit on menu") << QStringList{v} << m << QStringList{v, m};
+    QTest::newRow("letters then vowels, exit on letters") << QStringList{b, v} << b << QStringList{v, b, m};
+    QTest::newRow("vowels then letters, exit on vowels") << QStringList{v, b} << v << QStringList{b, v, m};
+    QTest::newRow("letters then vowels, exit on menu") << QStringList{b, v} << m << QStringList{v, b, m};
+}
+
+void TestFormRuntime::exitAllUnloadsLastLoadedFirst()
+{
+    QFETCH(QStringList, opened);
+    QFETCH(QString, exitFrom);
+    QFETCH(QStringList, unloaded);
+    Game game;
+    for (const QString &name : opened)
+        game.open(name);
+    // A hidden screen is unloaded like a visible one.
+    if (opened.size() == 2)
+        static_cast<DrillScreen *>(game.runtime.screen(opened[0]))->backClick();
+    QStringList order;
+    connect(&game.runtime, &FormRuntime::screenUnloaded, this, [&](const QString &n) { order << n; });
+    QSignalSpy ended(&game.runtime, &FormRuntime::programEnded);
+    Screen *from = game.runtime.screen(exitFrom);
+    from->control<Button>("Command3")->click();
+    QCOMPARE(order, unloaded);
+    QCOMPARE(ended.count(), 1);
+    QVERIFY(game.runtime.LoadedScreens().isEmpty());
+    QCOMPARE(from->ExitIndex, qint16(-1));
+}
+
+void TestFormRuntime::firstShowFocusesLowestTabIndex_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<QStringList>("choices");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("letters: group 1, target empty")
+        << "frmgameB" << "Command2(0)" << QStringList{"د", "ذ", "ر", "ز"} << QString();
+    QTest::newRow("vowels: alif, target fatha")
+        << "frmg15" << "Command1(1)"
+        << QStringList{utf("\u0623\u064E"), utf("\u0623\u0650"), utf("\u0623\u064F"), utf("\u0623\u0652")}
+        << utf("\u0623\u064E");
+}
+
+void TestFormRuntime::firstShowFocusesLowestTabIndex()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, focused);
+    QFETCH(QStringList, choices);
+    QFETCH(QString, target);
+    Game game;
+    QCOMPARE(game.menu()->focusedButton()->objectName(), QStringLiteral("Command1"));
+    DrillScreen *d = game.open(screen);
+    QCOMPARE(d->focusedButton()->objectName(), focused);
+    for (int k = 0; k < 4; ++k)
+        QCOMPARE(d->choice(k)->caption(), choices[k]);
+    QCOMPARE(d->target()->caption(), target);
+    // The layout's state otherwise: counters "0", timers off, pieces hidden.
+    QCOMPARE(d->rightCounter()->text(), QStringLiteral("0"));
+    QCOMPARE(d->triesCounter()->text(), QStringLiteral("0"));
+    QVERIFY(!d->fallTimer()->isEnabled() && !d->advanceTimer()->isEnabled());
+    QCOMPARE(d->fallTimer()->interval(), 1000);
+    QCOMPARE(d->starBoard().shownCount(), 0);
+}
+
+void TestFormRuntime::reopeningLoadsNothingTwice()
+{
+    Game game;
+    DrillScreen *d = game.open(QStringLiteral("frmgameB"));
+    d->selectorClick(4);
+    d->target()->setCaption(d->choice(0)->caption());
+    d->AnswerCheck(0);
+    d->backClick();
+    QVERIFY(d->isHidden());
+    QCOMPARE(game.open(QStringLiteral("frmgameB")), d);
+    QCOMPARE(game.runtime.LoadedScreens().size(), 2);
+    QCOMPARE(d->choice(0)->caption(), utf("ط"));
+    QCOMPARE(d->starBoard().shownCount(), 1);
+    QVERIFY(!d->fallTimer()->isEnabled());
+}
+
+void TestFormRuntime::backResetsOnlyTimersAndStartCaption_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<bool>("running");
+    QTest::newRow("letters, running") << "frmgameB" << true;
+    QTest::newRow("letters, stopped") << "frmgameB" << false;
+    QTest::newRow("vowels, running") << "frmg15" << true;
+}
+
+void TestFormRuntime::backResetsOnlyTimersAndStartCaption()
+{
+    QFETCH(QString, screen);
+    QFETCH(bool, running);
+    Game game;
+    DrillScreen *d = game.open(screen);
+    d->speedClick(2);
+    if (running) {
+        d->startClick();
+        d->allLettersClick();
+    }
+    for (int i = 0; i < 3; ++i) {
+        d->fallTimer()->tick();
+        d->advanceTimer()->tick();
+    }
+    d->AnswerCheck(0);
+    struct Snapshot {
+        QString fall, advance, right, tries, target; float top; bool hidden; int pieces, interval;
+        bool operator==(const Snapshot &) const = default;
+    };
+    auto snap = [d] {
+        return Snapshot{d->fallCounter()->text(), d->advanceCounter()->text(), d->rightCounter()->text(),
+                        d->triesCounter()->text(), d->target()->caption(), d->target()->top(),
+                        d->target()->isHidden(), d->starBoard().shownCount(), d->fallTimer()->interval()};
+    };
+    const Snapshot before = snap();
+    d->backClick();
+    QVERIFY(!d->fallTimer()->isEnabled());
+    QVERIFY(!d->advanceTimer()->isEnabled());
+    QCOMPARE(d->startButton()->caption(), utf(captions::Start));
+    QVERIFY(d->isHidden());
+    QVERIFY(!game.menu()->isHidden());
+    QVERIFY(snap() == before);
+}
+
+void TestFormRuntime::escapeClicksTheCancelButton_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::newRow("letters") << "frmgameB";
+    QTest::newRow("vowels") << "frmg15";
+    QTest::newRow("menu") << "frmgameAAAA";
+}
+
+void TestFormRuntime::escapeClicksTheCancelButton()
+{
+    QFETCH(QString, screen);
+    Game game;
+    Screen *s = screen == "frmgameAAAA" ? game.menu() : game.open(screen);
+    if (auto *d = qobject_cast<DrillScreen *>(s))
+        d->startClick();
+    QTest::keyClick(s->focusedButton(), Qt::Key_Escape);
+    if (auto *d = qobject_cast<DrillScreen *>(s)) {
+        QVERIFY(d->isHidden());
+        QVERIFY(!d->fallTimer()->isEnabled());
+    }
+    QVERIFY(!game.menu()->isHidden());
+    QVERIFY(!game.runtime.hasEnded());
+    QCOMPARE(game.runtime.LoadedScreens().size(), screen == "frmgameAAAA" ? 1 : 2);
+}
+
+void TestFormRuntime::closingThroughTheFrame_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("a drill goes back") << "frmg15" << false;
+    QTest::newRow("the menu leaves the game") << "frmgameAAAA" << true;
+}
+
+void TestFormRuntime::closingThroughTheFrame()
+{
+    QFETCH(QString, screen);
+    QFETCH(bool, ends);
+    Game game;
+    DrillScreen *d = game.open(QStringLiteral("frmg15"));
+    d->startClick();
+    game.runtime.screen(screen)->close();
+    QCOMPARE(game.runtime.hasEnded(), ends);
+    if (!ends) {
+        QVERIFY(d->isHidden());
+        QVERIFY(!d->fallTimer()->isEnabled());
+        QVERIFY(!game.menu()->isHidden());
+    } else {
+        QVERIFY(game.runtime.LoadedScreens().isEmpty());
+    }
+}
+
+void TestFormRuntime::changeRunsInsideTheAssignment()
+{
+    QWidget parent;
+    TextField field(&parent);
+    field.setText(QStringLiteral("0"));
+    QStringList seen;
+    connect(&field, &TextField::changed, this, [&] { seen << field.text(); });
+    field.setText(QStringLiteral("1"));
+    QCOMPARE(seen, QStringList{"1"});
+    field.setText(QStringLiteral("1"));
+    QCOMPARE(seen, QStringList{"1"});
+    field.setText(QStringLiteral("0"));
+    QCOMPARE(seen, (QStringList{"1", "0"}));
+}
+
+void TestFormRuntime::gotFocusRunsInsideSetFocusOnAnInactiveScreen()
+{
+    Game game;
+    DrillScreen *d = game.open(QStringLiteral("frmgameB"));
+    d->backClick(); // hidden, the menu forward
+    QVERIFY(QApplication::activeWindow() != d);
+    d->SetFocus(d->selector(5));
+    QCOMPARE(d->focusedButton(), d->selector(5));
+    QCOMPARE(d->choice(3)->caption(), utf("\u0647\u0640"));
+    QCOMPARE(d->choice(0)->backColor(), QColor(0x00C000));
+    // Showing it again is no focus move: the group stays.
+    d->choice(0)->setCaption(QStringLiteral("kept"));
+    game.open(QStringLiteral("frmgameB"));
+    QCOMPARE(d->choice(0)->caption(), QStringLiteral("kept"));
+}
+
+void TestFormRuntime::tabAndMouseRunGotFocusOnce()
+{
+    Game game;
+    DrillScreen *d = game.open(QStringLiteral("frmgameB"));
+    int focusRuns = 0;
+    connect(d->selector(6), &Button::focusGained, this, [&] { ++focusRuns; });
+    d->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d));
+    QTest::keyClick(d->focusedButton(), Qt::Key_Tab);
+    QCOMPARE(d->focusedButton(), d->selector(6));
+    QCOMPARE(focusRuns, 1);
+    QCOMPARE(d->choice(0)->caption(), utf("ف"));
+
+    // A mouse click on another selector: GotFocus, then Click.
+    int clicks = 0, focusOfFive = 0;
+    connect(d->selector(5), &Button::focusGained, this, [&] { QCOMPARE(clicks, 0); ++focusOfFive; });
+    connect(d->selector(5), &Button::clicked, this, [&] { ++clicks; });
+    QTest::mouseClick(d->selector(5), Qt::LeftButton);
+    QCOMPARE(focusOfFive, 1);
+    QCOMPARE(clicks, 1);
+    QCOMPARE(d->target()->caption(), utf("غ"));
+    QTest::mouseClick(d->selector(5), Qt::LeftButton);
+    QCOMPARE(focusOfFive, 1);
+    QCOMPARE(clicks, 2);
+}
+
+void TestFormRuntime::labelTopKeepsHalfTwips()
+{
+    Game game;
+    DrillScreen *d = game.open(QStringLiteral("frmg15"));
+    // Six hundred ticks: every top is 0 or 60 plus a whole number of 907.5.
+    for (int i = 0; i < 600; ++i) {
+        d->fallTimer()->tick();
+        const double top = d->target()->top();
+        const double steps = (top - (i < 5 ? 60.0 : 0.0)) / 907.5;
+        QCOMPARE(steps, std::floor(steps));
+    }
+    d->target()->setTop(967.5f);
+    QCOMPARE(d->target()->top(), 967.5f);
+}
+
+QTEST_MAIN(TestFormRuntime)
+#include "tst_formruntime.moc"
