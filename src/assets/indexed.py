@@ -2,13 +2,14 @@
 """Writes the game's small indexed-colour pictures: the 16-colour icons (ICO)
 and the star (GIF89a with one transparent colour).
 
-Each picture comes from one SVG drawn in flat colours, already rendered to raw
-8-bit RGBA by make-pictures.sh.  The palette is the SVG's own colours, so the
+Each image comes from an SVG drawn in flat colours, already rendered to raw
+8-bit RGBA by make-pictures.sh (an icon's small image may have an SVG of its
+own, drawn for that size).  The palette is the SVG's own colours, so the
 pixels keep the colours they were drawn in: every pixel takes the nearest of
 them, with no dithering (dots would only blur such small pictures).  A pixel
 less than half covered is transparent.
 
-    indexed.py ico OUT.ico SOURCE.svg SIZE:FILE.rgba [SIZE:FILE.rgba ...]
+    indexed.py ico OUT.ico SIZE:SOURCE.svg:FILE.rgba [SIZE:SOURCE.svg:FILE.rgba ...]
     indexed.py gif OUT.gif SOURCE.svg WIDTHxHEIGHT:FILE.rgba
 
 Only the Python standard library is used.
@@ -87,14 +88,14 @@ def ico_image(pixels, size, palette):
     return header + colours + bytes(xor) + bytes(mask)
 
 
-def write_ico(out, svg, entries):
-    palette = svg_palette(svg)
-    if len(palette) > 16:
-        sys.exit(f"{svg}: {len(palette)} colours, a 16-colour icon holds 16")
+def write_ico(out, entries):
     images = []
     for entry in entries:
-        size_text, path = entry.split(":", 1)
+        size_text, svg, path = entry.split(":", 2)
         size = int(size_text)
+        palette = svg_palette(svg)
+        if len(palette) > 16:
+            sys.exit(f"{svg}: {len(palette)} colours, a 16-colour icon holds 16")
         pixels = index_pixels(read_rgba(path, size, size), palette)
         images.append((size, ico_image(pixels, size, palette)))
     data = struct.pack("<HHH", 0, 1, len(images))
@@ -180,8 +181,8 @@ def write_gif(out, svg, entry):
 
 
 def main(argv):
-    if len(argv) >= 5 and argv[1] == "ico":
-        write_ico(argv[2], argv[3], argv[4:])
+    if len(argv) >= 4 and argv[1] == "ico":
+        write_ico(argv[2], argv[3:])
     elif len(argv) == 5 and argv[1] == "gif":
         write_gif(argv[2], argv[3], argv[4])
     else:

@@ -65,14 +65,16 @@ jpeg palms 122 220
 render "$art/flowers.svg" 128 128 "$work/flowers.png"
 "$CONVERT" "$work/flowers.png" -alpha off -type TrueColor -strip "BMP3:$out/pictures/flowers.bmp"
 
-# The three icons: a 32 x 32 and a 16 x 16 image, 16 colours each.
+# The three icons: a 32 x 32 and a 16 x 16 image, 16 colours each.  The small
+# image has a drawing of its own (NAME-16.svg), bolder than the large one.
 for icon in pencil dart sun; do
+    render "$art/$icon.svg" 32 32 "$work/$icon-32.png"
+    render "$art/$icon-16.svg" 16 16 "$work/$icon-16.png"
     for size in 32 16; do
-        render "$art/$icon.svg" $size $size "$work/$icon-$size.png"
         raw "$work/$icon-$size.png" "$work/$icon-$size.rgba"
     done
-    "$PYTHON" "$here/indexed.py" ico "$out/pictures/$icon.ico" "$art/$icon.svg" \
-        "32:$work/$icon-32.rgba" "16:$work/$icon-16.rgba"
+    "$PYTHON" "$here/indexed.py" ico "$out/pictures/$icon.ico" \
+        "32:$art/$icon.svg:$work/$icon-32.rgba" "16:$art/$icon-16.svg:$work/$icon-16.rgba"
 done
 
 # The star: GIF89a with one transparent colour.
@@ -84,7 +86,10 @@ raw "$work/star.png" "$work/star.rgba"
 icon_sizes=(16 32 48 64 128 256)
 for size in "${icon_sizes[@]}"; do
     mkdir -p "$out/icons/${size}x${size}/apps"
-    render "$art/pencil.svg" "$size" "$size" "$out/icons/${size}x${size}/apps/huruf.png"
+    # The smallest from the pencil drawn for 16 pixels, the rest from the large one.
+    source=$art/pencil.svg
+    ((size == 16)) && source=$art/pencil-16.svg
+    render "$source" "$size" "$size" "$out/icons/${size}x${size}/apps/huruf.png"
 done
 cp "$art/pencil.svg" "$out/icons/scalable/apps/huruf.svg"
 
