@@ -1,0 +1,350 @@
+// Letter groups, vowel marks and auto-advance: what each selector loads, by
+// click and by focus, and the walk through all the material.
+#include "gamefixture.h"
+
+#include <QTest>
+
+namespace {
+
+QStringList choiceCaptions(DrillScreen *d)
+{
+    QStringList c;
+    for (int k = 0; k < 4; ++k)
+        c << d->choice(k)->caption();
+    return c;
+}
+
+// A letter screen whose target rests past the line with the fall stopped.
+DrillScreen *restingPastLine(Game &game, const QString &name)
+{
+    DrillScreen *d = game.open(name);
+    Game::tickPastLine(d);
+    return d;
+}
+
+} // namespace
+
+class TestSelectors : public QObject
+{
+    Q_OBJECT
+private slots:
+    void letterGroups_data();
+    void letterGroups();
+    void vowelForms_data();
+    void vowelForms();
+    void waysOfReachingASelector_data();
+    void waysOfReachingASelector();
+    void scheduleBandEdges_data();
+    void scheduleBandEdges();
+    void autoAdvanceWorkedExample();
+    void allLettersOfTheVowelScreen();
+    void clickDuringAutoAdvancePastTheLine_data();
+    void clickDuringAutoAdvancePastTheLine();
+    void clickAfterAnAnsweredTurnKeepsTheLock_data();
+    void clickAfterAnAnsweredTurnKeepsTheLock();
+    void clickMidFallStepsOnce();
+    void advanceStopsOnStartAndBack();
+    void advanceCountPastTheIntegerLimit();
+};
+
+void TestSelectors::letterGroups_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QStringList>("letters");
+    QTest::addColumn<QColor>("color");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("group 1") << 0 << QStringList{"د", "ذ", "ر", "ز"} << QColor(0xC000C0) << "مجموعة1";
+    QTest::newRow("group 2") << 1 << QStringList{"ب", "ت", "ث", "ي"} << QColor(0xC00000) << "مجموعة 2";
+    QTest::newRow("group 3") << 2 << QStringList{"أ", "ج", "ح", "خ"} << QColor(0x804000) << "مجموعة 3";
+    QTest::newRow("group 4") << 3 << QStringList{"س", "ش", "ص", "ض"} << QColor(0x8080FF) << "مجموعة 4";
+    QTest::newRow("group 5") << 4 << QStringList{"ط", "ظ", "و", "م"} << QColor(0xFF8000) << "مجموعة 5";
+    QTest::newRow("group 6") << 5 << QStringList{"ع", "غ", "ن", utf("\u0647\u0640")} << QColor(0x00C000) << "مجموعة 6";
+    QTest::newRow("group 7") << 6 << QStringList{"ف", "ق", "ك", "ل"} << QColor(0x808000) << "مجموعة 7";
+}
+
+void TestSelectors::letterGroups()
+{
+    QFETCH(int, index);
+    QFETCH(QStringList, letters);
+    QFETCH(QColor, color);
+    QFETCH(QString, caption);
+    Game game;
+    DrillScreen *d = game.open(QStringLiteral("frmgameB"));
+    QCOMPARE(d->selector(index)->caption(), caption);
+    d->selectorClick(index);
+    QCOMPARE(choiceCaptions(d), letters);
+    for (int k = 0; k < 4; ++k) {
+        QCOMPARE(d->choice(k)->backColor(), color);
+        QCOMPARE(d->choice(k)->foreColor(), QColor(0xFFFFFF));
+    }
+    QCOMPARE(d->target()->caption(), letters[1]);
+    // The colour is read from the selector at the time.
+    d->selector(index)->setBackColor(QColor(0x123456));
+    d->selectorGotFocus(index);
+    QCOMPARE(d->choice(2)->backColor(), QColor(0x123456));
+}
+
+void TestSelectors::vowelForms_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("letter");
+    for (int i = 1; i <= 28; ++i) {
+        static const char *letters[] = {"أ", "ب", "ت", "ث", "ج", "ح", "خ", "د", "ذ", "ر", "ز", "س", "ش", "ص",
+                                        "ض", "ط", "ظ", "ع", "غ", "ف", "ق", "ك", "ل", "م", "ن",
+                                        "\u0647\u0640", "و", "ي"};
+        QTest::addRow("selector %d", i) << i << utf(letters[i - 1]);
+    }
+}
+
+void TestSelectors::vowelForms()
+{
+    QFETCH(int, index);
+    QFETCH(QString, letter);
+    Game game;
+    DrillScreen *d = game.open(QStringLiteral("frmg15"));
+    QCOMPARE(d->selector(index)->caption(), letter);
+    d->selectorClick(index);
+    // Fatha, kasra, damma, sukun, each after the whole letter.
+    const QStringList forms{letter + QChar(0x064E), letter + QChar(0x0650), letter + QChar(0x064F),
+                            letter + QChar(0x0652)};
+    QCOMPARE(choiceCaptions(d), forms);
+    QCOMPARE(d->target()->caption(), forms[3]);
+    for (int k = 0; k < 4; ++k)
+        QCOMPARE(d->choice(k)->backColor(), QColor(0x000040));
+    d->selectorGotFocus(index);
+    QCOMPARE(d->target()->caption(), forms[0]);
+}
+
+void TestSelectors::waysOfReachingASelector_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("targetChoice"); // -1: empty
+    QTest::addColumn<bool>("resets");
+    for (const char *how : {"mouse on another", "mouse on focused", "space on focused"}) {
+        QTest::addRow("letters, %s", how) << "frmgameB" << 3 << how << 1 << true;
+        QTest::addRow("vowels, %s", how) << "frmg15" << 12 << how << 3 << true;
+    }
+    QTest::newRow("letters, focus alone") << "frmgameB" << 3 << "focus" << -1 << false;
+    QTest::newRow("vowels, focus alone") << "frmg15" << 12 << "focus" << 0 << false;
+}
+
+void TestSelectors::waysOfReachingASelector()
+{
+    QFETCH(QString, screen);
+    QFETCH(int, index);
+    QFETCH(QString, how);
+    QFETCH(int, targetChoice);
+    QFETCH(bool, resets);
+    Game game;
+    DrillScreen *d = game.open(screen);
+    d->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d));
+    d->startClick();
+    d->fallTimer()->tick();
+    d->fallTimer()->tick();
+    d->advanceTimer()->setEnabled(true);
+    d->advanceTimer()->tick();
+    Button *s = d->selector(index);
+    if (how != "mouse on another")
+        d->SetFocus(s);
+    if (how.startsWith("mouse"))
+        QTest::mouseClick(s, Qt::LeftButton);
+    else if (how.startsWith("space"))
+        QTest::keyClick(s, Qt::Key_Space);
+    QCOMPARE(d->focusedButton(), s);
+    if (targetChoice < 0)
+        QCOMPARE(d->target()->caption(), QString());
+    else
+        QCOMPARE(d->target()->caption(), d->choice(targetChoice)->caption());
+    QCOMPARE(d->fallCounter()->text(), resets ? QStringLiteral("0") : QStringLiteral("2"));
+    QCOMPARE(d->advanceCounter()->text(), resets ? QStringLiteral("0") : QStringLiteral("1"));
+    QCOMPARE(d->advanceTimer()->isEnabled(), !resets);
+    QVERIFY(d->fallTimer()->isEnabled());
+}
+
+void TestSelectors::scheduleBandEdges_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<int>("selector");
+    QTest::newRow("letters 1") << "frmgameB" << "1" << 6;
+    QTest::newRow("letters 7") << "frmgameB" << "7" << 6;
+    QTest::newRow("letters 8") << "frmgameB" << "8" << 5;
+    QTest::newRow("letters 42") << "frmgameB" << "42" << 1;
+    QTest::newRow("letters 43") << "frmgameB" << "43" << 0;
+    QTest::newRow("letters 48") << "frmgameB" << "48" << 0;
+    QTest::newRow("letters 49") << "frmgameB" << "49" << 6;
+    QTest::newRow("letters 57") << "frmgameB" << "57" << 5;
+    QTest::newRow("letters negative") << "frmgameB" << "-20" << 6;
+    QTest::newRow("vowels 0") << "frmg15" << "0" << 2;
+    QTest::newRow("vowels 8") << "frmg15" << "8" << 1;
+    QTest::newRow("vowels 57") << "frmg15" << "57" << 19;
+    QTest::newRow("vowels 176") << "frmg15" << "176" << 28;
+    QTest::newRow("vowels 195") << "frmg15" << "195" << 26;
+    QTest::newRow("vowels 196") << "frmg15" << "196" << 2;
+}
+
+void TestSelectors::scheduleBandEdges()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, count);
+    QFETCH(int, selector);
+    Game game;
+    DrillScreen *d = restingPastLine(game, screen);
+    // Start somewhere else so that the focus has to move.
+    d->advanceCounter()->setText(QStringLiteral("100000"));
+    d->SetFocus(d->selector(selector == 3 ? 4 : 3));
+    d->advanceCounter()->setText(count);
+    QCOMPARE(d->focusedButton(), d->selector(selector));
+}
+
+void TestSelectors::autoAdvanceWorkedExample()
+{
+    Game game;
+    DrillScreen *d = game.open(QStringLiteral("frmgameB"));
+    for (int i = 0; i < 4; ++i)
+        d->fallTimer()->tick();
+    QCOMPARE(d->target()->top(), 3690.0f);
+    QCOMPARE(d->fallCounter()->text(), QStringLiteral("4"));
+    d->allLettersButton()->click();
+    QCOMPARE(d->target()->top(), 4597.5f);
+    QCOMPARE(d->fallCounter()->text(), QStringLiteral("0"));
+    QVERIFY(d->advanceTimer()->isEnabled());
+    const QMap<int, int> named{{1, 6}, {7, 6}, {8, 5}, {43, 0}, {49, 6}};
+    for (int tick = 1; tick <= 49; ++tick) {
+        d->advanceTimer()->tick();
+        if (named.contains(tick))
+            QCOMPARE(d->focusedButton(), d->selector(named[tick]));
+    }
+    QCOMPARE(choiceCaptions(d), (QStringList{"ف", "ق", "ك", "ل"}));
+    // Pressing it again resets the fall counter but not the advance counter.
+    d->fallTimer()->tick();
+    d->allLettersClick();
+    QCOMPARE(d->fallCounter()->text(), QStringLiteral("0"));
+    QCOMPARE(d->advanceCounter()->text(), QStringLiteral("49"));
+}
+
+void TestSelectors::allLettersOfTheVowelScreen()
+{
+    Game game;
+    DrillScreen *d = restingPastLine(game, QStringLiteral("frmg15"));
+    d->SetFocus(d->selector(20));
+    for (int i = 0; i < 9; ++i)
+        d->advanceTimer()->tick();
+    QCOMPARE(d->focusedButton(), d->selector(1));
+    // "0" into the fall counter starts a new turn; the advance reset then finds
+    // the target at the top. The click has put the focus on the button itself,
+    // so focusing alif again loads it and shows its fatha form.
+    d->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d));
+    QTest::mouseClick(d->allLettersButton(), Qt::LeftButton);
+    QCOMPARE(d->fallCounter()->text(), QStringLiteral("0"));
+    QCOMPARE(d->advanceCounter()->text(), QStringLiteral("0"));
+    QCOMPARE(d->focusedButton(), d->selector(1));
+    QCOMPARE(d->target()->caption(), utf("\u0623\u064E"));
+    QVERIFY(d->advanceTimer()->isEnabled());
+}
+
+void TestSelectors::clickDuringAutoAdvancePastTheLine_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<int>("clicked");
+    QTest::addColumn<int>("focusRests");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("letters") << "frmgameB" << 2 << 6 << "ج";
+    QTest::newRow("vowels") << "frmg15" << 9 << 2 << utf("\u0630\u0652");
+}
+
+void TestSelectors::clickDuringAutoAdvancePastTheLine()
+{
+    QFETCH(QString, screen);
+    QFETCH(int, clicked);
+    QFETCH(int, focusRests);
+    QFETCH(QString, target);
+    Game game;
+    DrillScreen *d = game.open(screen);
+    // At 3690 the click's own step 1 takes the target past the line, so its
+    // step 2 finds it there and moves the focus to the schedule's first row.
+    for (int i = 0; i < 4; ++i)
+        d->fallTimer()->tick();
+    d->advanceTimer()->setEnabled(true);
+    for (int i = 0; i < 10; ++i)
+        d->advanceTimer()->tick();
+    QCOMPARE(d->advanceCounter()->text(), QStringLiteral("10"));
+    d->selectorClick(clicked);
+    QCOMPARE(d->focusedButton(), d->selector(focusRests));
+    QCOMPARE(d->target()->caption(), target);
+    QCOMPARE(d->choice(1)->caption().left(1), target.left(1));
+    QVERIFY(!d->advanceTimer()->isEnabled());
+    QCOMPARE(d->advanceCounter()->text(), QStringLiteral("0"));
+}
+
+void TestSelectors::clickAfterAnAnsweredTurnKeepsTheLock_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::newRow("letters") << "frmgameB";
+    QTest::newRow("vowels") << "frmg15";
+}
+
+void TestSelectors::clickAfterAnAnsweredTurnKeepsTheLock()
+{
+    QFETCH(QString, screen);
+    Game game;
+    DrillScreen *d = game.open(screen);
+    d->fallTimer()->tick();
+    d->AnswerCheck(0);
+    const float top = d->target()->top();
+    d->selectorClick(d->profile().firstSelector + 4);
+    QCOMPARE(d->target()->top(), top + 907.5f);
+    QVERIFY(d->target()->isHidden());
+    for (int k = 0; k < 4; ++k)
+        QVERIFY(!d->choice(k)->isEnabled());
+    QCOMPARE(d->target()->caption(), d->choice(d->profile().clickTargetChoice)->caption());
+}
+
+void TestSelectors::clickMidFallStepsOnce()
+{
+    Game game;
+    DrillScreen *d = game.open(QStringLiteral("frmgameB"));
+    Game::tickPastLine(d);
+    d->fallTimer()->tick(); // new turn at "6"
+    d->fallTimer()->tick();
+    QCOMPARE(d->target()->top(), 907.5f);
+    d->selectorClick(4);
+    QCOMPARE(d->target()->top(), 1815.0f);
+    QCOMPARE(d->target()->caption(), utf("ظ"));
+    // Clicking it again: "0" over "0" changes nothing and runs nothing.
+    d->selectorClick(4);
+    QCOMPARE(d->target()->top(), 1815.0f);
+}
+
+void TestSelectors::advanceStopsOnStartAndBack()
+{
+    Game game;
+    DrillScreen *d = game.open(QStringLiteral("frmg15"));
+    d->allLettersClick();
+    d->startClick();
+    QVERIFY(!d->advanceTimer()->isEnabled());
+    d->allLettersClick();
+    d->backClick();
+    QVERIFY(!d->advanceTimer()->isEnabled());
+}
+
+void TestSelectors::advanceCountPastTheIntegerLimit()
+{
+    Game game;
+    DrillScreen *d = restingPastLine(game, QStringLiteral("frmg15"));
+    // 2147483647 mod 196 = 43: the seventh band, "خ"; then 2^32 + 5 mod 196 = 93.
+    d->advanceCounter()->setText(QStringLiteral("2147483646"));
+    d->advanceTimer()->tick();
+    QCOMPARE(d->focusedButton(), d->selector(7));
+    d->advanceTimer()->tick();
+    QCOMPARE(d->advanceCounter()->text(), QStringLiteral("2147483648"));
+    d->advanceCounter()->setText(QStringLiteral("4294967301"));
+    QCOMPARE(d->focusedButton(), d->selector(13));
+}
+
+QTEST_MAIN(TestSelectors)
+#include "tst_selectors.moc"
