@@ -8,13 +8,17 @@ set -euo pipefail
 HURUF_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 HURUF_BUILD="${HURUF_BUILD:-$HURUF_ROOT/build}"
 
-# Build and run: the toolkit, the compiler and the Arabic fonts.
-HURUF_PACKAGES=(
-    cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libqt6svg6
-    fonts-hosny-amiri fonts-noto-core fonts-liberation2
-)
-# Headless tests: an X server, input and screenshots.
-HURUF_TEST_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick)
+# The Debian packages each part of the work needs, one list a file: build.txt
+# for building and running, the others for testing and packaging.
+huruf_packages() {
+    local list
+    for list in "$@"; do
+        grep -v '^#' "$HURUF_ROOT/scripts/packages/$list.txt" | grep -v '^[[:space:]]*$'
+    done
+}
+mapfile -t HURUF_PACKAGES < <(huruf_packages build)
+mapfile -t HURUF_TEST_PACKAGES < <(cd "$HURUF_ROOT/scripts/packages" && for f in *.txt; do
+    [ "$f" = build.txt ] || grep -v '^#' "$f" | grep -v '^[[:space:]]*$'; done)
 
 huruf_install() {
     local missing=()

@@ -61,7 +61,8 @@ void Button::paintEvent(QPaintEvent *)
     const QColor textColor = isEnabled() ? palette().color(QPalette::ButtonText)
                                          : palette().color(QPalette::Disabled, QPalette::ButtonText);
     const QRectF box = QRectF(r).translated(sunken ? 1 : 0, sunken ? 1 : 0);
-    m_ink.paint(p, box, textColor);
+    constexpr qreal BevelAndFocus = 4;
+    m_ink.paint(p, box, textColor, BevelAndFocus);
 
     if (hasFocus()) {
         QPen dots(QColor(0, 0, 0), 1, Qt::DotLine);

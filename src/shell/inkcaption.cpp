@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 void InkCaption::set(const QString &text, const QFont &font, Qt::LayoutDirection direction)
@@ -38,15 +39,24 @@ void InkCaption::set(const QString &text, const QFont &font, Qt::LayoutDirection
     m_ink = m_path.boundingRect();
 }
 
-QPainterPath InkCaption::placed(const QRectF &box) const
+QPainterPath InkCaption::placed(const QRectF &box, qreal margin) const
 {
     if (m_path.isEmpty())
         return {};
+    const QRectF room = box.adjusted(margin, margin, -margin, -margin);
+    const qreal scale = std::min({qreal(1), room.width() / m_ink.width(), room.height() / m_ink.height()});
+    if (scale < 1) {
+        QTransform t;
+        t.translate(room.center().x(), room.center().y());
+        t.scale(scale, scale);
+        t.translate(-m_ink.center().x(), -m_ink.center().y());
+        return t.map(m_path);
+    }
     const QPointF offset = box.center() - m_ink.center();
     return m_path.translated(std::round(offset.x()), std::round(offset.y()));
 }
 
-void InkCaption::paint(QPainter &painter, const QRectF &box, const QColor &color) const
+void InkCaption::paint(QPainter &painter, const QRectF &box, const QColor &color, qreal margin) const
 {
     if (m_path.isEmpty())
         return;
@@ -54,6 +64,6 @@ void InkCaption::paint(QPainter &painter, const QRectF &box, const QColor &color
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
-    painter.drawPath(placed(box));
+    painter.drawPath(placed(box, margin));
     painter.restore();
 }

@@ -20,8 +20,11 @@ public:
     // The outline's bounds relative to the pen position; empty for no text.
     QRectF ink() const { return m_ink; }
     // The outline placed centred in box, its offset snapped to whole pixels.
-    QPainterPath placed(const QRectF &box) const;
-    void paint(QPainter &painter, const QRectF &box, const QColor &color) const;
+    // A caption wider or taller than the box less margin on each side is
+    // drawn smaller to fit: a stand-in font may be wider than the one the
+    // layout was made for, and a cut letter is worse than a smaller one.
+    QPainterPath placed(const QRectF &box, qreal margin = 0) const;
+    void paint(QPainter &painter, const QRectF &box, const QColor &color, qreal margin = 0) const;
 
 private:
     QString m_text;

@@ -7,6 +7,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace {
+// Room for the border, so that no ink touches the label's edge.
+constexpr qreal InkMargin = 1;
+}
+
 Label::Label(QWidget *parent)
     : QLabel(parent)
 {
@@ -70,7 +75,7 @@ void Label::place()
 
 QRectF Label::inkRect() const
 {
-    return m_ink.placed(QRectF(rect())).boundingRect();
+    return m_ink.placed(QRectF(rect()), InkMargin).boundingRect();
 }
 
 void Label::changeEvent(QEvent *event)
@@ -90,7 +95,7 @@ void Label::paintEvent(QPaintEvent *)
         ink = QColor((m_foreColor.red() + m_backColor.red()) / 2,
                      (m_foreColor.green() + m_backColor.green()) / 2,
                      (m_foreColor.blue() + m_backColor.blue()) / 2);
-    m_ink.paint(p, QRectF(rect()), ink);
+    m_ink.paint(p, QRectF(rect()), ink, InkMargin);
     if (m_border) {
         p.setPen(QColor(0, 0, 0));
         p.setBrush(Qt::NoBrush);
