@@ -8,8 +8,8 @@
 #include <QPainter>
 
 namespace {
-// Room for the border, so that no ink touches the label's edge.
-constexpr qreal InkMargin = 1;
+// Room for the border and a pixel of air, so that no ink touches the edge.
+constexpr qreal InkMargin = 3;
 }
 
 Label::Label(QWidget *parent)
