@@ -30,15 +30,19 @@ inline constexpr float BottomLine = 4500.0f;
 
 struct DrillProfile
 {
-    ControlRef fallTimer, fallCounter;
-    ControlRef advanceTimer, advanceCounter;
-    ControlRef rightCounter, triesCounter;
+    // Roles that the same controls play on both screens.
+    ControlRef fallTimer{"Timer1"}, fallCounter{"Text1"};
+    ControlRef advanceTimer{"Timer2"}, advanceCounter{"Text4"};
+    ControlRef rightCounter{"Text2"}, triesCounter{"Text3"};
+    ControlRef start{"Command5"}, back{"Command4"}, exit{"Command3"};
+    const char *pieces = "Image1"; // StarBoard array 0..80
+
+    // Roles that differ.
     ControlRef target;
     const char *choices;   // array 0..3
     const char *selectors; // array firstSelector..lastSelector
     int firstSelector, lastSelector;
-    ControlRef allLetters, start, back, exit;
-    const char *pieces; // StarBoard array 0..80
+    ControlRef allLetters;
 
     // The choice whose caption a new turn's target takes, by the fall counter
     // mod 7; a remainder outside 0..6 (a negative count) takes PickOutside.

@@ -29,3 +29,14 @@ std::vector<ControlRow> pieceRows(const char *name, const PiecePlaces &places,
     }
     return rows;
 }
+
+std::vector<ControlRow> drillLayout(std::span<const ControlRow> before, const PiecePlaces &places,
+                                    const std::array<int, 81> &pieceOrder,
+                                    std::span<const ControlRow> after)
+{
+    std::vector<ControlRow> all(before.begin(), before.end());
+    const auto pieces = pieceRows("Image1", places, pieceOrder);
+    all.insert(all.end(), pieces.begin(), pieces.end());
+    all.insert(all.end(), after.begin(), after.end());
+    return all;
+}

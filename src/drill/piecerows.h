@@ -5,6 +5,7 @@
 #include "layout.h"
 
 #include <array>
+#include <span>
 #include <vector>
 
 struct PiecePlace
@@ -17,6 +18,12 @@ using PiecePlaces = std::array<PiecePlace, 81>;
 // Rows for pieces Image1(0..80), listed in the screen's control order.
 std::vector<ControlRow> pieceRows(const char *name, const PiecePlaces &places,
                                   const std::array<int, 81> &controlOrder);
+
+// A drill screen's whole layout: the rows before its pieces, the pieces, and
+// the rows after them, in control order.
+std::vector<ControlRow> drillLayout(std::span<const ControlRow> before, const PiecePlaces &places,
+                                    const std::array<int, 81> &pieceOrder,
+                                    std::span<const ControlRow> after);
 
 // True for the pieces that are suns rather than stars.
 bool isSun(int piece);

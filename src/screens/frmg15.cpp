@@ -11,22 +11,12 @@ namespace {
 constexpr std::array<const char *, 4> Marks{"\u064E", "\u0650", "\u064F", "\u0652"};
 
 const DrillProfile Profile{
-    .fallTimer = {"Timer1"},
-    .fallCounter = {"Text1"},
-    .advanceTimer = {"Timer2"},
-    .advanceCounter = {"Text4"},
-    .rightCounter = {"Text2"},
-    .triesCounter = {"Text3"},
     .target = {"Label2"},
     .choices = "Label1",
     .selectors = "Command1",
     .firstSelector = 1,
     .lastSelector = 28,
     .allLetters = {"Command2", 0},
-    .start = {"Command5"},
-    .back = {"Command4"},
-    .exit = {"Command3"},
-    .pieces = "Image1",
     .pickTable = {1, 2, 0, 1, 0, 3, 2},
     // Slow, medium, fast; both timers keep the same pace.
     .speeds = {{{{"Command6"}, 1000, 1000}, {{"Command7"}, 500, 500}, {{"Command8"}, 250, 250}}},

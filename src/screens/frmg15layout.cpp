@@ -118,12 +118,6 @@ const ScreenSpec &frmg15::spec()
 
 std::span<const ControlRow> frmg15::layout()
 {
-    static const std::vector<ControlRow> rows = [] {
-        std::vector<ControlRow> all(std::begin(Before), std::end(Before));
-        const auto pieces = pieceRows("Image1", Places, PieceOrder);
-        all.insert(all.end(), pieces.begin(), pieces.end());
-        all.insert(all.end(), std::begin(After), std::end(After));
-        return all;
-    }();
+    static const std::vector<ControlRow> rows = drillLayout(Before, Places, PieceOrder, After);
     return rows;
 }

@@ -19,22 +19,12 @@ constexpr std::array<std::array<const char *, 4>, 7> Groups{{
 }};
 
 const DrillProfile Profile{
-    .fallTimer = {"Timer1"},
-    .fallCounter = {"Text1"},
-    .advanceTimer = {"Timer2"},
-    .advanceCounter = {"Text4"},
-    .rightCounter = {"Text2"},
-    .triesCounter = {"Text3"},
     .target = {"Label3"},
     .choices = "Label4",
     .selectors = "Command2",
     .firstSelector = 0,
     .lastSelector = 6,
     .allLetters = {"Command1"},
-    .start = {"Command5"},
-    .back = {"Command4"},
-    .exit = {"Command3"},
-    .pieces = "Image1",
     .pickTable = {2, 1, 0, 1, 0, 3, 3},
     // Fast, slow, medium; the advance timer keeps its 1000 ms.
     .speeds = {{{{"Command6"}, 200, 0}, {{"Command7"}, 1000, 0}, {{"Command8"}, 600, 0}}},

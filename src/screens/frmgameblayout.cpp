@@ -95,12 +95,6 @@ const ScreenSpec &frmgameB::spec()
 
 std::span<const ControlRow> frmgameB::layout()
 {
-    static const std::vector<ControlRow> rows = [] {
-        std::vector<ControlRow> all(std::begin(Before), std::end(Before));
-        const auto pieces = pieceRows("Image1", Places, PieceOrder);
-        all.insert(all.end(), pieces.begin(), pieces.end());
-        all.insert(all.end(), std::begin(After), std::end(After));
-        return all;
-    }();
+    static const std::vector<ControlRow> rows = drillLayout(Before, Places, PieceOrder, After);
     return rows;
 }

@@ -4,16 +4,22 @@
 #include <QHash>
 #include <QImageReader>
 
-namespace picturecache {
+namespace {
 
-QPixmap picture(const char *path)
+// The value made for path the first time it is asked for.
+template<class T, class Make>
+T cached(QHash<QString, T> &cache, const char *path, Make make)
 {
-    static QHash<QString, QPixmap> cache;
     const QString key = QString::fromLatin1(path);
     auto it = cache.constFind(key);
-    if (it != cache.constEnd())
-        return *it;
-    QImageReader reader(key);
+    if (it == cache.constEnd())
+        it = cache.insert(key, make(key));
+    return *it;
+}
+
+QPixmap decode(const QString &path)
+{
+    QImageReader reader(path);
     QImage best;
     // An icon file holds several sizes; show the largest.
     do {
@@ -21,17 +27,23 @@ QPixmap picture(const char *path)
         if (!image.isNull() && image.width() * image.height() > best.width() * best.height())
             best = image;
     } while (reader.imageCount() > 1 && reader.jumpToNextImage());
-    return *cache.insert(key, QPixmap::fromImage(best));
+    return QPixmap::fromImage(best);
+}
+
+} // namespace
+
+namespace picturecache {
+
+QPixmap picture(const char *path)
+{
+    static QHash<QString, QPixmap> cache;
+    return cached(cache, path, decode);
 }
 
 QIcon icon(const char *path)
 {
     static QHash<QString, QIcon> cache;
-    const QString key = QString::fromLatin1(path);
-    auto it = cache.constFind(key);
-    if (it != cache.constEnd())
-        return *it;
-    return *cache.insert(key, QIcon(key));
+    return cached(cache, path, [](const QString &key) { return QIcon(key); });
 }
 
 } // namespace picturecache

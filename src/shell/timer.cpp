@@ -2,6 +2,8 @@
 // function, so that tests drive it directly instead of waiting for the clock.
 #include "timer.h"
 
+#include "trace.h"
+
 Timer::Timer(QObject *parent)
     : QObject(parent)
 {
@@ -15,10 +17,7 @@ void Timer::setEnabled(bool enabled)
     if (enabled == m_enabled)
         return;
     m_enabled = enabled;
-    if (enabled && m_interval > 0)
-        m_timer.start(m_interval);
-    else
-        m_timer.stop();
+    apply();
 }
 
 void Timer::setInterval(int milliseconds)
@@ -26,6 +25,12 @@ void Timer::setInterval(int milliseconds)
     if (milliseconds == m_interval)
         return;
     m_interval = milliseconds;
+    apply();
+}
+
+void Timer::apply()
+{
+    // An interval of 0 never ticks, as a disabled timer.
     if (m_enabled && m_interval > 0)
         m_timer.start(m_interval);
     else
@@ -34,5 +39,6 @@ void Timer::setInterval(int milliseconds)
 
 void Timer::tick()
 {
+    trace::tick(this);
     emit ticked();
 }

@@ -23,6 +23,8 @@ signals:
     void ticked();
 
 private:
+    void apply();
+
     QTimer m_timer;
     bool m_enabled = false;
     int m_interval = 1000;
