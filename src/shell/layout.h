@@ -99,7 +99,7 @@ constexpr ControlRow frame(const char *name, Rgb line, float left, float top,
                            float width, float height, int lineWidth, unsigned flags)
 {
     return {ControlKind::Frame, name, NotArray, nullptr, line, Default,
-            left, top, width, height, {}, NoTab, flags, nullptr, nullptr, 0, lineWidth};
+            left, top, width, height, {}, NoTab, flags, nullptr, "إطار", 0, lineWidth};
 }
 
 } // namespace row
