@@ -3,6 +3,7 @@
 #include "formruntime.h"
 #include "frmgameaaaa.h"
 #include "screens.h"
+#include "trace.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -20,6 +21,8 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("huruf"));
     // The program ends only through its exit buttons (or a frame's close).
     QApplication::setQuitOnLastWindowClosed(false);
+    // Only when HURUF_TRACE asks: first frames, repaints and ticks.
+    trace::install();
 
     FormRuntime runtime;
     registerScreens(runtime);

@@ -1,0 +1,126 @@
+// An opt-in trace of what the benchmark measures: when each window shows its
+// first complete frame, how many pixels each event-loop pass repaints, and
+// when each timer ticks. Each line starts with CLOCK_MONOTONIC nanoseconds.
+#include "trace.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QHash>
+#include <QPaintEvent>
+#include <QRegion>
+#include <QSet>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace trace {
+
+namespace detail {
+bool g_on = false;
+}
+
+namespace {
+
+int g_fd = -1;
+
+long long nowNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000000000LL + ts.tv_nsec;
+}
+
+void writeLine(const char *format, auto... args)
+{
+    char line[256];
+    const int head = std::snprintf(line, sizeof line, "%lld ", nowNs());
+    const int body = std::snprintf(line + head, sizeof line - head, format, args...);
+    if (body > 0)
+        [[maybe_unused]] auto n = ::write(g_fd, line, std::strlen(line));
+}
+
+// Collects the repainted region of each window during one event-loop pass and
+// writes one line per window when the loop is about to sleep: by then the
+// pass has painted and flushed everything it was going to.
+class PaintWatch : public QObject
+{
+public:
+    bool eventFilter(QObject *obj, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && obj->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(obj);
+            QWidget *top = w->window();
+            const QPoint offset = w->mapTo(top, QPoint(0, 0));
+            m_pass[top] += static_cast<QPaintEvent *>(event)->region().translated(offset);
+        }
+        return false;
+    }
+
+    void passEnded()
+    {
+        if (m_pass.isEmpty())
+            return;
+        for (auto it = m_pass.cbegin(); it != m_pass.cend(); ++it) {
+            QWidget *top = it.key();
+            long long area = 0;
+            for (const QRect &r : it.value())
+                area += static_cast<long long>(r.width()) * r.height();
+            const QByteArray name = top->objectName().toUtf8();
+            if (!m_shown.contains(top)) {
+                // The first frame: also where the window is, for the clicks.
+                m_shown.insert(top);
+                const QPoint at = top->mapToGlobal(QPoint(0, 0));
+                writeLine("first %s %lld 0x%llx %d %d %d %d\n", name.constData(), area,
+                          static_cast<unsigned long long>(top->winId()), at.x(), at.y(),
+                          top->width(), top->height());
+            } else {
+                writeLine("frame %s %lld\n", name.constData(), area);
+            }
+        }
+        m_pass.clear();
+    }
+
+private:
+    QHash<QWidget *, QRegion> m_pass;
+    QSet<QWidget *> m_shown;
+};
+
+} // namespace
+
+namespace detail {
+
+void tick(const QObject *timer)
+{
+    const QObject *owner = timer->parent();
+    writeLine("tick %s %s\n", owner ? owner->objectName().toUtf8().constData() : "-",
+              timer->objectName().toUtf8().constData());
+}
+
+} // namespace detail
+
+void install()
+{
+    const char *target = std::getenv("HURUF_TRACE");
+    if (!target || !*target)
+        return;
+    if (std::strncmp(target, "fd:", 3) == 0)
+        g_fd = std::atoi(target + 3);
+    else
+        g_fd = ::open(target, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (g_fd < 0)
+        return;
+    detail::g_on = true;
+    auto *watch = new PaintWatch;
+    watch->setParent(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(watch);
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     watch, [watch] { watch->passEnded(); });
+}
+
+} // namespace trace
