@@ -1,0 +1,348 @@
+#!/usr/bin/python3
+"""The game and the floor as whole processes under their own Xvfb display.
+
+Each run starts the program, waits for the menu's first complete frame, lets
+the menu wait, opens both drills by clicking their menu buttons, sets each
+drill to its fastest speed and starts it, and collects fall ticks until each
+timer has ticked enough. The game and the floor take turns, several runs each.
+Times come from the programs' own trace lines (HURUF_TRACE), written on
+CLOCK_MONOTONIC like time.monotonic() here; clicks go through XTest. Standard
+library only.
+"""
+import argparse
+import ctypes
+import os
+import select
+import signal
+import statistics
+import subprocess
+import sys
+import time
+
+TWIPS_PER_PIXEL = 15
+# Buttons clicked, by window: (left, top, width, height) in twips, as the
+# layouts place them.
+MENU_LETTERS = (4740, 1680, 1995, 795)   # menu Command2
+MENU_VOWELS = (4740, 2580, 1995, 795)    # menu Command1
+LETTERS_FAST = (9960, 3720, 1155, 615)   # frmgameB Command6, 200 ms
+LETTERS_START = (9960, 2940, 1155, 615)  # frmgameB Command5
+VOWELS_FAST = (4680, 6780, 1335, 615)    # frmg15 Command8, 250 ms
+VOWELS_START = (4740, 4380, 1335, 615)   # frmg15 Command5
+FAST = {"frmgameB": 200, "frmg15": 250}
+CLK_TCK = os.sysconf("SC_CLK_TCK")
+
+
+class XServer:
+    """A private Xvfb and an XTest connection to it for the clicks."""
+
+    def __init__(self):
+        r, w = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        number = b""
+        while not number.endswith(b"\n"):
+            if not select.select([r], [], [], 10)[0]:
+                raise SystemExit("Xvfb did not start")
+            chunk = os.read(r, 16)
+            if not chunk:
+                raise SystemExit("Xvfb did not start")
+            number += chunk
+        os.close(r)
+        self.display = ":" + number.decode().strip()
+        x11 = ctypes.CDLL("libX11.so.6")
+        self.xtst = ctypes.CDLL("libXtst.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        for f in (x11.XFlush, x11.XSync, x11.XRaiseWindow, x11.XCloseDisplay):
+            f.argtypes = [ctypes.c_void_p] + ([ctypes.c_ulong] if f is x11.XRaiseWindow else [])
+        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                                   ctypes.c_int, ctypes.c_ulong]
+        self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                                   ctypes.c_ulong]
+        self.x11 = x11
+        self.dpy = x11.XOpenDisplay(self.display.encode())
+        if not self.dpy:
+            raise SystemExit("cannot open " + self.display)
+
+    def move(self, x, y):
+        self.xtst.XTestFakeMotionEvent(self.dpy, -1, x, y, 0)
+        self.x11.XSync(self.dpy, 0)
+
+    def click(self):
+        """Press and release the left button; the time the events leave."""
+        self.xtst.XTestFakeButtonEvent(self.dpy, 1, 1, 0)
+        self.xtst.XTestFakeButtonEvent(self.dpy, 1, 0, 0)
+        sent = time.monotonic()
+        self.x11.XFlush(self.dpy)
+        return sent
+
+    def raise_window(self, wid):
+        self.x11.XRaiseWindow(self.dpy, wid)
+        self.x11.XSync(self.dpy, 0)
+
+    def close(self):
+        self.x11.XCloseDisplay(self.dpy)
+        self.proc.terminate()
+        self.proc.wait()
+
+
+class Program:
+    """One run of a program, reading its trace lines from a pipe."""
+
+    def __init__(self, exe, display):
+        self.r, w = os.pipe()
+        env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        env.update(DISPLAY=display, HURUF_TRACE=f"fd:{w}", QT_QPA_PLATFORM="xcb")
+        self.started = time.monotonic()
+        self.proc = subprocess.Popen([exe], env=env, pass_fds=(w,),
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        self.pid = self.proc.pid
+        self.buffer = b""
+        self.first = {}    # window -> (time, area, wid, x, y, w, h)
+        self.frames = []   # (time, window, area), after each window's first
+        self.ticks = []    # (time, window, timer)
+
+    def pump(self, seconds, until=None):
+        """Reads trace lines for up to seconds, or until until() holds."""
+        deadline = time.monotonic() + seconds
+        while not (until and until()):
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return False
+            if not select.select([self.r], [], [], left)[0]:
+                continue
+            chunk = os.read(self.r, 65536)
+            if not chunk:
+                raise SystemExit(f"{self.proc.args[0]} ended early")
+            self.buffer += chunk
+            *lines, self.buffer = self.buffer.split(b"\n")
+            for line in lines:
+                self.parse(line.decode())
+        return True
+
+    def parse(self, line):
+        f = line.split()
+        t = int(f[0]) / 1e9
+        if f[1] == "first":
+            self.first[f[2]] = (t, int(f[3]), int(f[4], 16), *map(int, f[5:9]))
+        elif f[1] == "frame":
+            self.frames.append((t, f[2], int(f[3])))
+        elif f[1] == "tick":
+            self.ticks.append((t, f[2], f[3]))
+
+    def wait_first(self, window, seconds=20):
+        if not self.pump(seconds, lambda: window in self.first):
+            raise SystemExit(f"{self.proc.args[0]}: no first frame of {window}")
+        return self.first[window]
+
+    def point(self, window, box):
+        """The screen point at the middle of a control of a shown window."""
+        _, _, _, x, y, _, _ = self.first[window]
+        left, top, width, height = box
+        return (x + round((left + width / 2) / TWIPS_PER_PIXEL),
+                y + round((top + height / 2) / TWIPS_PER_PIXEL))
+
+    def sample(self):
+        """(time, context switches of all threads, CPU seconds)."""
+        switches = 0
+        for tid in os.listdir(f"/proc/{self.pid}/task"):
+            try:
+                with open(f"/proc/{self.pid}/task/{tid}/status") as s:
+                    for line in s:
+                        if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                            switches += int(line.split()[1])
+            except FileNotFoundError:
+                pass
+        with open(f"/proc/{self.pid}/stat") as s:
+            fields = s.read().rsplit(")", 1)[1].split()
+        cpu = (int(fields[11]) + int(fields[12])) / CLK_TCK
+        return time.monotonic(), switches, cpu
+
+    def hwm_mib(self):
+        with open(f"/proc/{self.pid}/status") as s:
+            for line in s:
+                if line.startswith("VmHWM"):
+                    return int(line.split()[1]) / 1024
+        return float("nan")
+
+    def stop(self):
+        self.proc.send_signal(signal.SIGTERM)
+        try:
+            self.proc.wait(5)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+        os.close(self.r)
+
+
+def rate(a, b):
+    dt = b[0] - a[0]
+    return (b[1] - a[1]) / dt, (b[2] - a[2]) / dt * 1000
+
+
+def click_at(x, prog, window, box, settle=0.15):
+    px, py = prog.point(window, box)
+    x.move(px, py)
+    prog.pump(settle)
+    sent = x.click()
+    return sent
+
+
+def percentile(values, p):
+    s = sorted(values)
+    return s[min(len(s) - 1, int(round(p / 100 * (len(s) - 1))))]
+
+
+def one_run(exe, x, idle_seconds, ticks):
+    p = Program(exe, x.display)
+    out = {}
+    try:
+        menu = p.wait_first("frmgameAAAA")
+        out["startup_ms"] = (menu[0] - p.started) * 1000
+        p.pump(1.0)
+        out["rss_menu_mib"] = p.hwm_mib()
+        # What the first second repainted after the first frame: the focused
+        # button once the window is activated, nothing else.
+        out["settle_repaint_px"] = sum(area for _, _, area in p.frames)
+        # The menu alone, waiting: wake-ups, CPU and any repaint.
+        frames = len(p.frames)
+        a = p.sample()
+        p.pump(idle_seconds)
+        b = p.sample()
+        out["idle_wakeups"], out["idle_cpu_ms"] = rate(a, b)
+        out["idle_repaints"] = len(p.frames) - frames
+
+        sent = click_at(x, p, "frmgameAAAA", MENU_LETTERS)
+        out["open_letters_ms"] = (p.wait_first("frmgameB")[0] - sent) * 1000
+        p.pump(0.3)
+        click_at(x, p, "frmgameB", LETTERS_FAST)
+        click_at(x, p, "frmgameB", LETTERS_START)
+        x.raise_window(p.first["frmgameAAAA"][2])
+        sent = click_at(x, p, "frmgameAAAA", MENU_VOWELS)
+        out["open_vowels_ms"] = (p.wait_first("frmg15")[0] - sent) * 1000
+        p.pump(0.3)
+        click_at(x, p, "frmg15", VOWELS_FAST)
+        click_at(x, p, "frmg15", VOWELS_START)
+
+        # Both drills falling at their fastest: wake-ups, CPU, repaints, ticks.
+        p.pump(1.0)
+        start = time.monotonic()
+        ticks_before = len(p.ticks)
+        frames = len(p.frames)
+        a = p.sample()
+
+        def enough():
+            counts = {}
+            for _, w, timer in p.ticks[ticks_before:]:
+                if timer == "Timer1":
+                    counts[w] = counts.get(w, 0) + 1
+            return all(counts.get(w, 0) > ticks for w in FAST)
+        p.pump(ticks * 0.25 * 1.5 + 10, enough)
+        b = p.sample()
+        out["run_wakeups"], out["run_cpu_ms"] = rate(a, b)
+        out["rss_all_mib"] = p.hwm_mib()
+        for w, nominal in FAST.items():
+            times = [t for t, tw, timer in p.ticks[ticks_before:] if tw == w and timer == "Timer1"]
+            errors = [abs((t1 - t0) * 1000 - nominal) for t0, t1 in zip(times, times[1:])][:ticks]
+            out[f"tick{nominal}_median_ms"] = statistics.median(errors)
+            out[f"tick{nominal}_p99_ms"] = percentile(errors, 99)
+            areas = [area for t, fw, area in p.frames[frames:] if fw == w and t >= start]
+            _, _, _, _, _, ww, wh = p.first[w]
+            out[f"paint_{w}_px"] = statistics.median(areas) if areas else 0
+            out[f"paint_{w}_share"] = out[f"paint_{w}_px"] / (ww * wh) * 100
+    finally:
+        p.stop()
+    return out
+
+
+ROWS = [
+    # key, label, unit, goal description, check(game, floor)
+    ("startup_ms", "exec to the menu's first complete frame", "ms", "<= 1.2x floor",
+     lambda g, f: g <= 1.2 * f),
+    ("open_letters_ms", "click to the letter drill's first frame", "ms", "<= 1.2x floor",
+     lambda g, f: g <= 1.2 * f),
+    ("open_vowels_ms", "click to the vowel drill's first frame", "ms", "<= 1.2x floor",
+     lambda g, f: g <= 1.2 * f),
+    ("rss_menu_mib", "peak RSS, menu alone", "MiB", "", None),
+    ("rss_all_mib", "peak RSS, menu and both drills", "MiB", "<= 1.2x floor",
+     lambda g, f: g <= 1.2 * f),
+    ("settle_repaint_px", "menu's first second after its first frame: repainted", "px", "", None),
+    ("idle_wakeups", "menu waiting: wake-ups", "/s", "< 5", lambda g, f: g < 5),
+    ("idle_cpu_ms", "menu waiting: CPU", "ms/s", "0", lambda g, f: g == 0),
+    ("idle_repaints", "menu waiting: repaints", "", "0", lambda g, f: g == 0),
+    ("run_wakeups", "both drills at their fastest: wake-ups", "/s", "", None),
+    ("run_cpu_ms", "both drills at their fastest: CPU", "ms/s", "", None),
+    ("tick200_median_ms", "fall timer 200 ms: median error", "ms", "< 2", lambda g, f: g < 2),
+    ("tick200_p99_ms", "fall timer 200 ms: 99th percentile error", "ms", "", None),
+    ("tick250_median_ms", "fall timer 250 ms: median error", "ms", "< 2", lambda g, f: g < 2),
+    ("tick250_p99_ms", "fall timer 250 ms: 99th percentile error", "ms", "", None),
+    ("paint_frmgameB_px", "letter drill: pixels repainted per tick", "px", "", None),
+    ("paint_frmgameB_share", "letter drill: share of its window per tick", "%", "", None),
+    ("paint_frmg15_px", "vowel drill: pixels repainted per tick", "px", "", None),
+    ("paint_frmg15_share", "vowel drill: share of its window per tick", "%", "", None),
+]
+
+
+def fmt(v):
+    if v == 0:
+        return "0"
+    if abs(v) >= 1000:
+        return f"{v:.0f}"
+    if abs(v) >= 10:
+        return f"{v:.1f}"
+    return f"{v:.2f}"
+
+
+def spread(values):
+    m = statistics.median(values)
+    return m, f"{fmt(m)} ({fmt(min(values))}–{fmt(max(values))})"
+
+
+def table(game_runs, floor_runs):
+    lines = ["| figure | unit | huruf median (min–max) | floor median (min–max) | ratio | goal | |",
+             "|---|---|---|---|---|---|---|"]
+    misses = 0
+    for key, label, unit, goal, check in ROWS:
+        g, gs = spread([r[key] for r in game_runs])
+        f, fs = spread([r[key] for r in floor_runs])
+        ratio = f"{g / f:.2f}" if f else ("1.00" if g == 0 else "–")
+        mark = ""
+        if check:
+            ok = check(g, f)
+            misses += not ok
+            mark = "ok" if ok else "MISS"
+        lines.append(f"| {label} | {unit} | {gs} | {fs} | {ratio} | {goal} | {mark} |")
+    return "\n".join(lines), misses
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__)
+    ap.add_argument("--game", required=True)
+    ap.add_argument("--floor", required=True)
+    ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--idle", type=float, default=5.0, help="seconds the menu waits")
+    ap.add_argument("--ticks", type=int, default=200, help="fall ticks per timer")
+    args = ap.parse_args()
+    x = XServer()
+    game_runs, floor_runs = [], []
+    try:
+        for i in range(args.runs):
+            # Alternate which goes first, so that neither always finds a warm cache.
+            order = [(args.game, game_runs), (args.floor, floor_runs)]
+            for exe, runs in order if i % 2 == 0 else reversed(order):
+                print(f"run {i + 1}/{args.runs}: {os.path.basename(exe)}", file=sys.stderr, flush=True)
+                runs.append(one_run(exe, x, args.idle, args.ticks))
+    finally:
+        x.close()
+    text, misses = table(game_runs, floor_runs)
+    print(text)
+    return 1 if misses else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
