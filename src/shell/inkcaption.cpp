@@ -1,4 +1,5 @@
-// A caption shaped once and drawn centred on its ink.
+// A caption shaped once, when it is first drawn or measured, and drawn
+// centred on its ink.
 #include "inkcaption.h"
 
 #include <QPainter>
@@ -9,18 +10,26 @@
 
 void InkCaption::set(const QString &text, const QFont &font, Qt::LayoutDirection direction)
 {
-    if (text == m_text && font == m_font && direction == m_direction && !m_path.isEmpty())
+    if (text == m_text && font == m_font && direction == m_direction)
         return;
     m_text = text;
     m_font = font;
     m_direction = direction;
+    m_shaped = false;
+}
+
+void InkCaption::shape() const
+{
+    if (m_shaped)
+        return;
+    m_shaped = true;
     m_path = QPainterPath();
-    if (!text.isEmpty()) {
+    if (!m_text.isEmpty()) {
         // Shape the whole caption as one run so that letters join and marks
         // sit on their letters.
-        QTextLayout layout(text, font);
+        QTextLayout layout(m_text, m_font);
         QTextOption option;
-        option.setTextDirection(direction);
+        option.setTextDirection(m_direction);
         layout.setTextOption(option);
         layout.beginLayout();
         QTextLine line = layout.createLine();
@@ -39,8 +48,15 @@ void InkCaption::set(const QString &text, const QFont &font, Qt::LayoutDirection
     m_ink = m_path.boundingRect();
 }
 
+QRectF InkCaption::ink() const
+{
+    shape();
+    return m_ink;
+}
+
 QPainterPath InkCaption::placed(const QRectF &box, qreal margin) const
 {
+    shape();
     if (m_path.isEmpty())
         return {};
     const QRectF room = box.adjusted(margin, margin, -margin, -margin);
@@ -58,6 +74,7 @@ QPainterPath InkCaption::placed(const QRectF &box, qreal margin) const
 
 void InkCaption::paint(QPainter &painter, const QRectF &box, const QColor &color, qreal margin) const
 {
+    shape();
     if (m_path.isEmpty())
         return;
     painter.save();

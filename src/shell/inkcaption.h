@@ -1,4 +1,5 @@
-// A caption shaped once and drawn centred on its ink.
+// A caption shaped once, when it is first drawn or measured, and drawn
+// centred on its ink.
 #pragma once
 
 #include <QColor>
@@ -16,9 +17,11 @@ class QPainter;
 class InkCaption
 {
 public:
+    // Shaping waits until the caption is needed: a screen sets many captions
+    // while it is built and replaces some before it is ever shown.
     void set(const QString &text, const QFont &font, Qt::LayoutDirection direction);
     // The outline's bounds relative to the pen position; empty for no text.
-    QRectF ink() const { return m_ink; }
+    QRectF ink() const;
     // The outline placed centred in box, its offset snapped to whole pixels.
     // A caption wider or taller than the box less margin on each side is
     // drawn smaller to fit: a stand-in font may be wider than the one the
@@ -27,9 +30,12 @@ public:
     void paint(QPainter &painter, const QRectF &box, const QColor &color, qreal margin = 0) const;
 
 private:
+    void shape() const;
+
     QString m_text;
     QFont m_font;
     Qt::LayoutDirection m_direction = Qt::LeftToRight;
-    QPainterPath m_path;
-    QRectF m_ink;
+    mutable bool m_shaped = false;
+    mutable QPainterPath m_path;
+    mutable QRectF m_ink;
 };
