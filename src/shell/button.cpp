@@ -28,6 +28,16 @@ void Button::setBackColor(const QColor &color)
     update();
 }
 
+bool Button::event(QEvent *event)
+{
+    const bool handled = QPushButton::event(event);
+    // The style asks to repaint buttons as the pointer enters and leaves; this
+    // one looks the same under the pointer, so those repaints are wasted.
+    if (event->type() == QEvent::Polish)
+        setAttribute(Qt::WA_Hover, false);
+    return handled;
+}
+
 void Button::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange)
