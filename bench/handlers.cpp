@@ -102,14 +102,14 @@ void answer(benchmark::State &state, const char *screen, bool right, bool withPa
           [d, right] { d->AnswerCheck(right ? 1 : 0); });
 }
 
-void selector(benchmark::State &state, const char *screen, bool click)
+void selector(benchmark::State &state, const char *screen, bool click, bool withPaint)
 {
     DrillScreen *d = g_game->open(screen);
     const int first = d->profile().firstSelector, last = d->profile().lastSelector;
     int i = first;
     // Each iteration takes the next selector, so that every load changes the
     // captions as a child's choice would.
-    timed(state, false, [&] { i = i == last ? first : i + 1; },
+    timed(state, withPaint, [&] { i = i == last ? first : i + 1; },
           [&] { click ? d->selectorClick(i) : d->selectorGotFocus(i); });
 }
 
@@ -148,9 +148,10 @@ void registerAll()
             add(t + "/fallTick/newTurn" + suffix, fallTickNewTurn, s.name, p);
             add(t + "/AnswerCheck/right" + suffix, answer, s.name, true, p);
             add(t + "/AnswerCheck/wrong" + suffix, answer, s.name, false, p);
+            // The new captions are shaped when first painted: "+paint" counts it.
+            add(t + "/selector/Click" + suffix, selector, s.name, true, p);
+            add(t + "/selector/GotFocus" + suffix, selector, s.name, false, p);
         }
-        add(t + "/selector/Click", selector, s.name, true);
-        add(t + "/selector/GotFocus", selector, s.name, false);
         add(t + "/advanceTick", advanceTick, s.name);
         add(t + "/open", openDrill, s.name, false);
         add(t + "/open+paint", openDrill, s.name, true);

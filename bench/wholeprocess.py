@@ -216,6 +216,12 @@ def one_run(exe, x, idle_seconds, ticks):
         b = p.sample()
         out["idle_wakeups"], out["idle_cpu_ms"] = rate(a, b)
         out["idle_repaints"] = len(p.frames) - frames
+        # The pointer crossing the menu's buttons changes nothing they show.
+        frames = len(p.frames)
+        for box in (MENU_LETTERS, MENU_VOWELS, (0, 0, 300, 300), MENU_LETTERS):
+            x.move(*p.point("frmgameAAAA", box))
+            p.pump(0.2)
+        out["hover_repaint_px"] = sum(area for _, _, area in p.frames[frames:])
 
         sent = click_at(x, p, "frmgameAAAA", MENU_LETTERS)
         out["open_letters_ms"] = (p.wait_first("frmgameB")[0] - sent) * 1000
@@ -275,6 +281,7 @@ ROWS = [
     ("idle_wakeups", "menu waiting: wake-ups", "/s", "< 5", lambda g, f: g < 5),
     ("idle_cpu_ms", "menu waiting: CPU", "ms/s", "0", lambda g, f: g == 0),
     ("idle_repaints", "menu waiting: repaints", "", "0", lambda g, f: g == 0),
+    ("hover_repaint_px", "pointer crossing the menu's buttons: repainted", "px", "", None),
     ("run_wakeups", "both drills at their fastest: wake-ups", "/s", "", None),
     ("run_cpu_ms", "both drills at their fastest: CPU", "ms/s", "", None),
     ("tick200_median_ms", "fall timer 200 ms: median error", "ms", "< 2", lambda g, f: g < 2),
@@ -320,6 +327,44 @@ def table(game_runs, floor_runs):
     return "\n".join(lines), misses
 
 
+def handler_table(exe, repetitions):
+    """Runs the handler benchmark; median and spread of each handler."""
+    import json
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    result = subprocess.run([exe, "--benchmark_format=json", f"--benchmark_repetitions={repetitions}",
+                             "--benchmark_min_time=0.2"],
+                            env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=True)
+    runs = {}
+    for b in json.loads(result.stdout)["benchmarks"]:
+        if b.get("run_type") == "iteration":
+            name = b["run_name"].removesuffix("/manual_time")
+            runs.setdefault(name, []).append(b["real_time"])
+    lines = ["| handler | median µs (min–max) | goal | |", "|---|---|---|---|"]
+    misses = 0
+    for name, times in runs.items():
+        m, text = spread(times)
+        # The drills' handlers run in a click or a tick; opening a drill
+        # builds a whole window and is measured against the floor above.
+        goal = None if "/open" in name else 1000
+        ok = goal is None or m < goal
+        misses += not ok
+        lines.append(f"| {name} | {text} | {'< 1000' if goal else ''} | "
+                     f"{'' if goal is None else 'ok' if ok else 'MISS'} |")
+    return "\n".join(lines), misses
+
+
+def machine():
+    model = "?"
+    with open("/proc/cpuinfo") as f:
+        for line in f:
+            if line.startswith("model name"):
+                model = line.split(":", 1)[1].strip()
+                break
+    with open("/proc/meminfo") as f:
+        mem = int(f.readline().split()[1]) / 1024 / 1024
+    return f"{os.cpu_count()} CPUs ({model}), {mem:.1f} GiB memory"
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__)
     ap.add_argument("--game", required=True)
@@ -327,7 +372,15 @@ def main():
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--idle", type=float, default=5.0, help="seconds the menu waits")
     ap.add_argument("--ticks", type=int, default=200, help="fall ticks per timer")
+    ap.add_argument("--handlers", help="the handler benchmark to run first")
     args = ap.parse_args()
+    print(f"Machine: {machine()}; {args.runs} runs of each program.")
+    print()
+    misses = 0
+    if args.handlers:
+        text, misses = handler_table(args.handlers, args.runs)
+        print(text)
+        print()
     x = XServer()
     game_runs, floor_runs = [], []
     try:
@@ -339,9 +392,9 @@ def main():
                 runs.append(one_run(exe, x, args.idle, args.ticks))
     finally:
         x.close()
-    text, misses = table(game_runs, floor_runs)
+    text, more = table(game_runs, floor_runs)
     print(text)
-    return 1 if misses else 0
+    return 1 if misses + more else 0
 
 
 if __name__ == "__main__":
