@@ -65,7 +65,8 @@ shoot() { # window name
     # The whole screen, cut to the window: the same pixels a child sees.
     eval "$(xdotool getwindowgeometry --shell "$1")"
     "$IMPORT" -window root "$raw"
-    "$CONVERT" "$raw" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -strip "$out/$2$suffix.png"
+    "$CONVERT" "$raw" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -strip \
+        -define png:compression-level=9 "$out/$2$suffix.png"
     rm -f "$raw"
     echo "$out/$2$suffix.png"
 }
