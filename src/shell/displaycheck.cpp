@@ -55,6 +55,30 @@ bool localXDisplayAnswers(const std::string &display)
     return ok;
 }
 
+// A Wayland display answers on its socket: the name itself when it is a
+// path, otherwise that name in the runtime directory.
+bool waylandDisplayAnswers(const std::string &display)
+{
+    std::string path = display;
+    if (path.front() != '/') {
+        const char *runtime = env("XDG_RUNTIME_DIR");
+        if (!runtime)
+            return false;
+        path = std::string(runtime) + '/' + display;
+    }
+    sockaddr_un addr{};
+    if (path.size() >= sizeof(addr.sun_path))
+        return true; // too long to try here: leave the answer to the toolkit
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return true;
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.c_str(), path.size());
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) == 0;
+    ::close(fd);
+    return ok;
+}
+
 } // namespace
 
 std::string missingDisplayReason()
@@ -66,7 +90,10 @@ std::string missingDisplayReason()
     const char *x = env("DISPLAY");
     if (!wayland && !x)
         return "huruf needs a graphical display: neither DISPLAY nor WAYLAND_DISPLAY is set.";
-    if (!wayland && x && !localXDisplayAnswers(x))
-        return std::string("huruf needs a graphical display: cannot open display ") + x + ".";
-    return {};
+    // Either display will do; the toolkit aborts when it can open neither.
+    if (x && localXDisplayAnswers(x))
+        return {};
+    if (wayland && waylandDisplayAnswers(wayland))
+        return {};
+    return std::string("huruf needs a graphical display: cannot open display ") + (x ? x : wayland) + ".";
 }
