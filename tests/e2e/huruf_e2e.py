@@ -1,0 +1,617 @@
+#!/usr/bin/python3
+# The real program in a real window: starts a private X server with a window
+# manager, runs huruf on it, clicks and types with real X input at the
+# controls' places (worked out from the layout in twips) and reads what the
+# child would see through the accessibility tree.
+#
+# Run with Debian's python, which has pyatspi:
+#   /usr/bin/python3 huruf_e2e.py HURUF SCENARIO
+# It runs itself again inside a session bus of its own.
+# Scenarios: session, exit-menu, exit-letters, exit-vowels, frames, keys.
+import ctypes
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+TWIPS_PER_PIXEL = 15
+DEADLINE = 240  # seconds for a whole scenario; CTest's timeout is longer
+
+MENU = "اختر لعبة    مع تحياتي / فريق لعبة حروف"
+LETTERS = "التعرف على الحروف"
+VOWELS = "حركات الحروف"
+
+START, STOP = "ابدأ", "ايقاف"
+RIGHT, TRIES = "الإجابات الصحيحة", "المحاولات"
+PIECES = ("نجمة", "شمس")
+
+# Where the child clicks: (left, top, width, height) in twips from the
+# window's client area, as the screens lay their controls out.
+PLACES = {
+    MENU: {
+        "vowels": (4740, 2580, 1995, 795),
+        "letters": (4740, 1680, 1995, 795),
+        "exit": (4680, 3480, 1995, 795),
+        "credit": (3360, 4320, 4515, 1035),
+    },
+    LETTERS: {
+        "fast": (9960, 3720, 1155, 615),
+        "slow": (9960, 4980, 1155, 615),
+        "start": (9960, 2940, 1155, 615),
+        "back": (120, 6780, 1455, 615),
+        "exit": (120, 7500, 1455, 615),
+        "all": (3600, 5400, 1455, 555),
+        **{f"select{i}": (3960, top, 1035, 555)
+           for i, top in enumerate([360, 1020, 1740, 2400, 3180, 3900, 4620])},
+        "choice0": (8580, 6420, 1155, 1455),
+        "choice1": (7380, 6420, 1155, 1455),
+        "choice2": (6120, 6420, 1215, 1455),
+        "choice3": (4860, 6420, 1215, 1455),
+        "target": (6600, 60, 1395, 1815),
+        "right": (9900, 960, 1095, 735),
+        "tries": (9900, 1680, 1095, 855),
+    },
+    VOWELS: {
+        "fast": (4680, 6780, 1335, 615),
+        "slow": (4680, 5520, 1335, 615),
+        "start": (4740, 4380, 1335, 615),
+        "back": (720, 6900, 1335, 615),
+        "exit": (720, 7560, 1335, 615),
+        "all": (4500, 3600, 1875, 735),
+        "select1": (11280, 7260, 615, 540),
+        "select12": (11280, 1170, 615, 540),
+        "select20": (0, 2640, 615, 540),
+        "choice0": (10020, 6720, 1095, 1395),
+        "choice1": (8820, 6660, 1095, 1455),
+        "choice2": (7680, 6720, 1095, 1395),
+        "choice3": (6420, 6660, 1155, 1455),
+        "target": (8160, 60, 1395, 1815),
+        "right": (5100, 60, 1395, 915),
+        "tries": (5100, 1020, 1395, 855),
+    },
+}
+
+
+class Failure(Exception):
+    pass
+
+
+def log(*args):
+    print(*args, flush=True)
+
+
+def wait_for(what, condition, timeout=15.0, every=0.05):
+    """Polls condition until it returns something true; fails after timeout."""
+    end = time.monotonic() + timeout
+    last = None
+    while time.monotonic() < end:
+        try:
+            last = condition()
+        except Exception as error:  # the tree may be rebuilt under our feet
+            last = error
+        if last and not isinstance(last, Exception):
+            return last
+        time.sleep(every)
+    raise Failure(f"timed out waiting for {what} (last: {last!r})")
+
+
+def die_with_parent():
+    # Every process this script starts ends with it, however it ends.
+    libc = ctypes.CDLL("libc.so.6", use_errno=True)
+    PR_SET_PDEATHSIG = 1
+    libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+class Desktop:
+    """A private X server with a window manager and the game running on it."""
+
+    def __init__(self, huruf, workdir):
+        self.huruf = huruf
+        self.workdir = workdir
+        self.procs = []
+        self.game = None
+
+    def spawn(self, argv, **kw):
+        p = subprocess.Popen(argv, preexec_fn=die_with_parent, **kw)
+        self.procs.append(p)
+        return p
+
+    def start(self):
+        read_end, write_end = os.pipe()
+        self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+                    "-nolisten", "tcp", "-noreset"],
+                   pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as f:
+            number = f.readline().strip()
+        if not number:
+            raise Failure("the X server did not start")
+        os.environ["DISPLAY"] = ":" + number
+        os.environ.pop("WAYLAND_DISPLAY", None)
+        os.environ.pop("QT_QPA_PLATFORM", None)
+        os.environ["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        self.spawn(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for("the window manager", lambda: subprocess.run(
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True,
+            text=True).stdout.count("window id"))
+        # The accessibility bus must be up before the game asks for it.
+        subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
+                        "/org/a11y/bus", "org.a11y.Bus.GetAddress"],
+                       check=True, stdout=subprocess.DEVNULL, timeout=30)
+        self.game_err = open(os.path.join(self.workdir, "huruf.stderr"), "w+")
+        self.game = self.spawn([self.huruf], stderr=self.game_err)
+
+    def stop(self):
+        for p in reversed(self.procs):
+            if p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(5)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait()
+
+    def screenshot(self, name):
+        path = os.path.join(self.workdir, name + ".png")
+        subprocess.run(["/usr/bin/import", "-window", "root", path], timeout=30,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return path
+
+
+class Huruf:
+    """The game as the child sees it: its windows, its controls' names."""
+
+    def __init__(self, desktop):
+        self.desktop = desktop
+        import gi
+        gi.require_version("Atspi", "2.0")
+        from gi.repository import Atspi
+        import pyatspi
+        self.Atspi = Atspi
+        self.pyatspi = pyatspi
+        self.titles = {}  # X window id -> title; a window keeps its title
+        self.app = wait_for("the game in the accessibility tree", self._find_app, timeout=30)
+        # Captions and states change all the time: always ask the game.
+        self.app.set_cache_mask(Atspi.Cache.NONE)
+
+    def _find_app(self):
+        desk = self.pyatspi.Registry.getDesktop(0)
+        for i in range(desk.childCount):
+            a = desk.getChildAtIndex(i)
+            if a is not None and a.name == "huruf" and a.get_process_id() == self.desktop.game.pid:
+                return a
+        return None
+
+    # --- windows -------------------------------------------------------
+    def x_windows(self):
+        """Title -> X window id of the game's mapped windows."""
+        out = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid",
+                              str(self.desktop.game.pid), "--name", "."],
+                             capture_output=True, text=True).stdout.split()
+        titles = {}
+        for wid in out:
+            if wid not in self.titles:
+                self.titles[wid] = subprocess.run(["xdotool", "getwindowname", wid],
+                                                  capture_output=True, text=True).stdout.strip()
+            if self.titles[wid] in PLACES:
+                titles[self.titles[wid]] = wid
+        return titles
+
+    def origin(self, title):
+        wid = wait_for(f"window {title!r} on screen", lambda: self.x_windows().get(title))
+        info = subprocess.run(["xwininfo", "-id", wid], capture_output=True, text=True).stdout
+        x = int(info.split("Absolute upper-left X:")[1].split()[0])
+        y = int(info.split("Absolute upper-left Y:")[1].split()[0])
+        return x, y
+
+    def frame(self, title):
+        for i in range(self.app.childCount):
+            f = self.app.getChildAtIndex(i)
+            if f is not None and f.name == title:
+                return f
+        return None
+
+    @staticmethod
+    def name(acc):
+        # The client library keeps names it has seen; ask the game each time.
+        acc.clear_cache()
+        return acc.name
+
+    def showing(self, acc):
+        # A hidden control reports empty extents; its state alone may lag.
+        if not acc.getState().contains(self.pyatspi.STATE_SHOWING):
+            return False
+        return acc.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS).width > 0
+
+    def visible_frames(self):
+        return sorted(t for t in self.x_windows())
+
+    def nodes(self, title):
+        f = self.frame(title)
+        out = []
+
+        def walk(a):
+            for i in range(a.childCount):
+                c = a.getChildAtIndex(i)
+                if c is not None:
+                    out.append(c)
+                    walk(c)
+        if f is not None:
+            walk(f)
+        return out
+
+    def node_at(self, title, place, role):
+        """The control whose extents are the layout's place for it."""
+        ox, oy = self.origin(title)
+        left, top, width, _ = PLACES[title][place]
+        x, w = ox + left // TWIPS_PER_PIXEL, width // TWIPS_PER_PIXEL
+        for n in self.nodes(title):
+            if n.getRoleName() != role:
+                continue
+            e = n.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
+            if abs(e.x - x) <= 1 and abs(e.width - w) <= 1 and (
+                    place == "target" or abs(e.y - (oy + top // TWIPS_PER_PIXEL)) <= 1):
+                return n
+        raise Failure(f"no {role} at the place of {place} on {title!r}")
+
+    def field(self, title, name):
+        for n in self.nodes(title):
+            if n.getRoleName() == "text" and n.name == name:
+                return n
+        raise Failure(f"no field {name!r} on {title!r}")
+
+    def text(self, field):
+        t = field.queryText()
+        return t.getText(0, t.characterCount)
+
+    def stars(self, title):
+        return sum(1 for n in self.nodes(title) if self.name(n) in PIECES and self.showing(n))
+
+    # --- input ---------------------------------------------------------
+    def place(self, title, place):
+        """The pixel at the middle of a control, on the screen."""
+        ox, oy = self.origin(title)
+        left, top, width, height = PLACES[title][place]
+        return ox + (left + width // 2) // TWIPS_PER_PIXEL, oy + (top + height // 2) // TWIPS_PER_PIXEL
+
+    def click(self, title, place, then=()):
+        x, y = self.place(title, place)
+        # No --sync: it waits for the pointer to move, forever when it is there.
+        subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1", *then], check=True)
+
+    def activate(self, title):
+        wid = wait_for(f"window {title!r}", lambda: self.x_windows().get(title))
+        subprocess.run(["xdotool", "windowactivate", "--sync", wid], check=False,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for(f"{title!r} active", lambda: subprocess.run(
+            ["xdotool", "getactivewindow"], capture_output=True, text=True).stdout.strip() == wid)
+        return wid
+
+    def key(self, *keys):
+        subprocess.run(["xdotool", "key", "--delay", "30", *keys], check=True)
+
+    def ended(self):
+        return self.desktop.game.poll() is not None
+
+
+class Drill:
+    """One drill screen of the running game, read through its controls."""
+
+    def __init__(self, game, title):
+        self.game, self.title = game, title
+        g = game
+        self.choices = [g.node_at(title, f"choice{k}", "label") for k in range(4)]
+        self.target = g.node_at(title, "target", "label")
+        self.right = g.field(title, RIGHT)
+        self.tries = g.field(title, TRIES)
+
+    def captions(self):
+        return [self.game.name(c) for c in self.choices]
+
+    def counters(self):
+        return int(self.game.text(self.right)), int(self.game.text(self.tries))
+
+    def target_top(self, origin_y):
+        """The target's top in pixels from the window's client area."""
+        e = self.target.queryComponent().getExtents(self.game.pyatspi.DESKTOP_COORDS)
+        return e.y - origin_y
+
+    def answer(self, right):
+        """Waits for a fresh turn and answers it; returns the caption clicked."""
+        g = self.game
+        # A new turn starts with the target shown at the top; click then, while
+        # it has most of its fall before it.
+        _, oy = g.origin(self.title)
+        wait_for("a fresh turn", lambda: g.showing(self.target) and 0 <= self.target_top(oy) <= 4
+                 and g.name(self.target), timeout=20, every=0.02)
+        want = g.name(self.target)
+        caps = self.captions()
+        if want not in caps:
+            raise Failure(f"target {want!r} is not among the choices {caps}")
+        k = caps.index(want) if right else (caps.index(want) + 1) % 4
+        g.click(self.title, f"choice{k}")
+        log(f"   target {want!r}, clicked {caps[k]!r}")
+        return caps[k]
+
+
+def expect(what, got, want):
+    if got != want:
+        raise Failure(f"{what}: got {got!r}, want {want!r}")
+    log(f"ok: {what} = {got!r}")
+
+
+def start_fast(game, title):
+    game.click(title, "fast")
+    game.click(title, "start")
+    start = game.node_at(title, "start", "push button")
+    wait_for("the start button saying stop", lambda: game.name(start) == STOP)
+
+
+def answer_and_check(drill, right):
+    g = drill.game
+    r0, t0 = drill.counters()
+    s0 = g.stars(drill.title)
+    drill.answer(right)
+    wait_for("the answer counted", lambda: drill.counters()[1] == t0 + 1)
+    wait_for("the target hidden", lambda: not g.showing(drill.target))
+    expect("right answers", drill.counters()[0], r0 + (1 if right else 0))
+    expect("stars", g.stars(drill.title), s0 + 1 if right else max(0, s0 - 1))
+
+
+def wait_ended(game, status=0):
+    code = wait_for("the program to end", lambda: game.desktop.game.poll() is not None
+                    and [game.desktop.game.returncode], timeout=20)[0]
+    expect("exit status", code, status)
+
+
+# --- scenarios ---------------------------------------------------------------
+
+def scenario_session(game):
+    """A child's whole session through both drills."""
+    expect("windows at start", game.visible_frames(), [MENU])
+    game.click(MENU, "letters")
+    game.activate(LETTERS)
+    d = Drill(game, LETTERS)
+    expect("group 1 loaded on opening", d.captions(), ["د", "ذ", "ر", "ز"])
+    game.click(LETTERS, "select4")
+    wait_for("group 5 loaded", lambda: d.captions() == ["ط", "ظ", "و", "م"])
+    start_fast(game, LETTERS)
+    answer_and_check(d, right=True)
+    answer_and_check(d, right=True)
+    answer_and_check(d, right=False)
+    # The same turn takes no second answer.
+    _, tries = d.counters()
+    d.game.click(LETTERS, "choice0")
+    d.game.click(LETTERS, "choice1")
+    expect("a locked turn counts nothing", d.counters()[1], tries)
+
+    # Walking through all the groups: the choices change on their own.
+    before = d.captions()
+    game.click(LETTERS, "all")
+    wait_for("the next group to come", lambda: d.captions() != before, timeout=30)
+    log("ok: all letters moved on from", before, "to", d.captions())
+    answer_and_check(d, right=True)
+
+    game.click(LETTERS, "back")
+    wait_for("the drill hidden", lambda: game.visible_frames() == [MENU])
+    start = game.node_at  # the start caption is read again on reopening
+
+    game.activate(MENU)
+    game.click(MENU, "vowels")
+    game.activate(VOWELS)
+    v = Drill(game, VOWELS)
+    game.click(VOWELS, "select12")
+    wait_for("seen loaded", lambda: v.captions()[0] == "س\u064E")
+    start_fast(game, VOWELS)
+    answer_and_check(v, right=True)
+    answer_and_check(v, right=False)
+    before = v.captions()
+    game.click(VOWELS, "all")
+    wait_for("the next letter to come", lambda: v.captions() != before, timeout=30)
+    log("ok: all letters moved on from", before, "to", v.captions())
+
+    game.key("Escape")
+    wait_for("Esc going back", lambda: game.visible_frames() == [MENU])
+
+    # Both drills open side by side; the letters drill kept its counts.
+    game.activate(MENU)
+    game.click(MENU, "letters")
+    game.activate(LETTERS)
+    wait_for("the letters drill again", lambda: LETTERS in game.visible_frames())
+    expect("letters start caption after back", game.name(start(LETTERS, "start", "push button")), START)
+    expect("letters counters kept", d.counters(), (3, 4))
+    game.activate(MENU)
+    game.click(MENU, "vowels")
+    wait_for("both drills shown", lambda: game.visible_frames() == sorted([MENU, LETTERS, VOWELS]))
+    game.activate(VOWELS)
+    game.click(VOWELS, "exit")
+    wait_ended(game)
+
+
+def make_exit(where):
+    def scenario(game):
+        if where != MENU:
+            game.click(MENU, "letters" if where == LETTERS else "vowels")
+            game.activate(where)
+            start_fast(game, where)
+        game.click(where, "exit")
+        wait_ended(game)
+    return scenario
+
+
+def ensure_a_window(game):
+    if not game.ended() and not game.visible_frames():
+        raise Failure("the program runs on with no window visible")
+
+
+def scenario_frames(game):
+    """Resized, minimised, restored and closed through the frame mid-drill."""
+    game.click(MENU, "letters")
+    game.activate(LETTERS)
+    start_fast(game, LETTERS)
+    d = Drill(game, LETTERS)
+    fall = game.field(LETTERS, "عداد السقوط")
+    wid = game.x_windows()[LETTERS]
+
+    def falls():
+        n = int(game.text(fall))
+        return lambda: int(game.text(fall)) > n + 2
+
+    subprocess.run(["xdotool", "windowsize", "--sync", wid, "400", "300"], check=True)
+    wait_for("the fall going on in a small window", falls())
+    subprocess.run(["xdotool", "windowsize", "--sync", wid, "1100", "700"], check=True)
+    wait_for("the fall going on in a big window", falls())
+    subprocess.run(["xdotool", "windowminimize", "--sync", wid], check=True)
+    wait_for("the drill minimised", lambda: LETTERS not in game.visible_frames())
+    ensure_a_window(game)
+    wait_for("the fall going on minimised", falls())
+    subprocess.run(["wmctrl", "-i", "-a", wid], check=True)
+    wait_for("the drill restored", lambda: LETTERS in game.visible_frames())
+    answer_and_check(d, right=True)
+
+    # Closing the drill's frame goes back to the menu.
+    subprocess.run(["wmctrl", "-i", "-c", wid], check=True)
+    wait_for("back on the menu", lambda: game.visible_frames() == [MENU])
+    ensure_a_window(game)
+
+    # Minimise the menu with a drill open, then close the drill's frame: the
+    # menu comes forward again rather than the game running on unseen.
+    game.click(MENU, "vowels")
+    game.activate(VOWELS)
+    start_fast(game, VOWELS)
+    menu = game.x_windows()[MENU]
+    subprocess.run(["xdotool", "windowminimize", "--sync", menu], check=True)
+    wait_for("the menu minimised", lambda: MENU not in game.visible_frames())
+    subprocess.run(["wmctrl", "-i", "-c", game.x_windows()[VOWELS]], check=True)
+    wait_for("the menu back in sight", lambda: game.visible_frames() == [MENU])
+
+    # Closing the menu's frame ends the game.
+    subprocess.run(["wmctrl", "-i", "-c", game.x_windows()[MENU]], check=True)
+    wait_ended(game)
+
+
+# Every key of a keyboard, held long enough to repeat.
+KEYS = ([chr(c) for c in range(ord("a"), ord("z") + 1)] + [str(d) for d in range(10)]
+        + [f"F{n}" for n in range(1, 13)]
+        + ["grave", "minus", "equal", "bracketleft", "bracketright", "backslash", "semicolon",
+           "apostrophe", "comma", "period", "slash", "Left", "Right", "Up", "Down", "Home",
+           "End", "Prior", "Next", "Insert", "Delete", "BackSpace", "Shift_L", "Control_L",
+           "Alt_L", "Super_L", "Menu", "Caps_Lock", "Num_Lock", "KP_0", "KP_5", "KP_Add",
+           "KP_Multiply", "KP_Enter", "Pause", "Print", "Scroll_Lock", "space", "Return",
+           "Tab", "Escape"])
+
+
+def scenario_keys(game):
+    """Every key held on each screen, a harmless button holding the focus."""
+    subprocess.run(["xset", "r", "on"], check=True)
+    subprocess.run(["xset", "r", "rate", "20", "100"], check=True)
+    game.click(MENU, "letters")
+    game.activate(LETTERS)
+    start_fast(game, LETTERS)
+    game.activate(MENU)
+    game.click(MENU, "vowels")
+    game.activate(VOWELS)
+    start_fast(game, VOWELS)
+    drills = [Drill(game, t) for t in (LETTERS, VOWELS)]
+    for title, harmless in ((MENU, "credit"), (LETTERS, "slow"), (VOWELS, "slow")):
+        if title not in game.visible_frames():
+            game.activate(MENU)
+            game.click(MENU, "letters" if title == LETTERS else "vowels")
+        game.activate(title)
+        before = game.visible_frames()
+        x, y = game.place(title, harmless)
+        for first in range(0, len(KEYS), 10):
+            keys = KEYS[first:first + 10]
+            # Before each key a click gives the window and the harmless
+            # button the focus again; each key is held for several repeats.
+            chain = []
+            for keysym in keys:
+                chain += ["mousemove", str(x), str(y), "click", "1",
+                          "keydown", keysym, "sleep", "0.08", "keyup", keysym]
+            subprocess.run(["xdotool", *chain], check=True)
+            if game.ended():
+                raise Failure(f"holding one of {keys} on {title!r} ended the game")
+            ensure_a_window(game)
+            for d in drills:
+                r, t = d.counters()
+                if r > t:
+                    raise Failure(f"holding one of {keys}: {r} right of {t} tries")
+            if "Escape" not in keys and title not in game.visible_frames():
+                raise Failure(f"holding one of {keys} took {title!r} out of sight")
+        want = [t for t in before if t != title or title == MENU]
+        if title != MENU:
+            # Held Esc went back from the drill; the other drill stays open.
+            wait_for("the drill gone back", lambda: game.visible_frames() == want)
+        log(f"ok: every key held on {title!r}")
+    game.activate(MENU)
+    game.click(MENU, "exit")
+    wait_ended(game)
+
+
+SCENARIOS = {
+    "session": scenario_session,
+    "exit-menu": make_exit(MENU),
+    "exit-letters": make_exit(LETTERS),
+    "exit-vowels": make_exit(VOWELS),
+    "frames": scenario_frames,
+    "keys": scenario_keys,
+}
+
+
+def run_scenario(huruf, name, workdir):
+    desktop = Desktop(huruf, workdir)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped from outside"))
+    signal.signal(signal.SIGALRM, lambda *_: (_ for _ in ()).throw(Failure("scenario deadline")))
+    signal.alarm(DEADLINE)
+    ok = False
+    try:
+        desktop.start()
+        game = Huruf(desktop)
+        SCENARIOS[name](game)
+        ok = True
+    except Failure as error:
+        log(f"FAIL: {error}")
+        try:
+            log("screenshot:", desktop.screenshot("failure"))
+        except Exception:
+            pass
+    finally:
+        signal.alarm(0)
+        desktop.stop()
+        if desktop.game is not None:
+            desktop.game_err.seek(0)
+            err = desktop.game_err.read()
+            if err.strip():
+                log("huruf's standard error:\n" + err)
+    return ok
+
+
+def main():
+    if len(sys.argv) != 3 or sys.argv[2] not in SCENARIOS:
+        sys.exit(f"usage: {sys.argv[0]} HURUF {{{','.join(SCENARIOS)}}}")
+    huruf, name = os.path.abspath(sys.argv[1]), sys.argv[2]
+    workdir = os.environ.get("HURUF_E2E_DIR")
+    if workdir:
+        sys.exit(0 if run_scenario(huruf, name, workdir) else 1)
+    # A session bus of our own, and a runtime directory of our own for it and
+    # the accessibility bus, so that tests running side by side never meet.
+    workdir = tempfile.mkdtemp(prefix=f"huruf-e2e-{name}-")
+    env = dict(os.environ, HURUF_E2E_DIR=workdir, XDG_RUNTIME_DIR=workdir,
+               HOME=workdir, XDG_CACHE_HOME=os.path.join(workdir, "cache"))
+    inner = subprocess.Popen(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__),
+                              huruf, name], env=env, preexec_fn=die_with_parent)
+    signal.signal(signal.SIGTERM, lambda *_: inner.terminate())
+    code = inner.wait()
+    if code == 0:
+        shutil.rmtree(workdir, ignore_errors=True)
+        log(f"{name}: passed")
+    else:
+        log(f"{name}: FAILED (screenshot and the game's output in {workdir})")
+    sys.exit(1 if code else 0)
+
+
+if __name__ == "__main__":
+    main()
