@@ -5,6 +5,7 @@
 #   xsession_wait_window TITLE [SECONDS]
 #                                 print the id of the first window whose title
 #                                 starts with TITLE, waiting for it to appear
+#   xsession_run PROGRAM ARGS...  start a program in the session
 #   xsession_stop                 end the programs started here and the server
 
 xsession_pids=()
@@ -29,9 +30,12 @@ xsession_start() {
     chmod 700 "$xsession_dir"
 }
 
-# Starts a program in the session and remembers it for xsession_stop.
+# Starts a program in the session and remembers it for xsession_stop; its
+# process id is left in xsession_program.
+xsession_program=
 xsession_run() {
     "$@" >"$xsession_dir/program.log" 2>&1 &
+    xsession_program=$!
     xsession_pids+=($!)
 }
 

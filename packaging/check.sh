@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# The checks of the installed game and of its Debian package, one per CTest
+# test (see packaging/CMakeLists.txt). Exit 77 (skipped) only when a tool the
+# check needs is not installed.
+#
+#   check.sh install BUILD STAGE   install BUILD into STAGE/usr (a DESTDIR)
+#   check.sh desktop STAGE         the desktop entry validates without a remark
+#   check.sh appstream STAGE       the software-centre entry validates, offline
+#   check.sh deb BUILD DEBDIR      build the .deb of BUILD into DEBDIR
+#   check.sh lintian DEBDIR        lintian finds no error in it
+#   check.sh contents DEBDIR       its fields and files are those of the game
+#   check.sh starts DEBDIR         its program, unpacked, starts to the menu
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+readonly MenuTitle="اختر لعبة"
+
+need() {
+    local tool
+    for tool in "$@"; do
+        if ! command -v "$tool" >/dev/null; then
+            echo "SKIP: $tool is not installed" >&2
+            exit 77
+        fi
+    done
+}
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+the_deb() { # debdir: the one package built there
+    local debs=("$1"/huruf_*.deb)
+    [[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || fail "expected one huruf_*.deb in $1, found: ${debs[*]}"
+    echo "${debs[0]}"
+}
+
+mode=${1:?usage: check.sh MODE ...}
+shift
+case $mode in
+install)
+    build=$1 stage=$2
+    rm -rf "$stage"
+    DESTDIR=$stage cmake --install "$build" --prefix /usr
+    ;;
+
+desktop)
+    need desktop-file-validate
+    entry=$1/usr/share/applications/huruf.desktop
+    [[ -f $entry ]] || fail "no desktop entry at $entry"
+    # A hint (two main categories, say) is printed but still exits 0: the
+    # entry is clean only when the validator says nothing at all.
+    out=$(desktop-file-validate "$entry" 2>&1) || fail "$out"
+    [[ -z $out ]] || fail "$out"
+    echo "$entry: clean"
+    ;;
+
+appstream)
+    need appstreamcli
+    metainfo=$1/usr/share/metainfo/org.example.huruf.metainfo.xml
+    [[ -f $metainfo ]] || fail "no metainfo at $metainfo"
+    appstreamcli validate --no-net --explain "$metainfo"
+    # The entry names the desktop entry and the icon that are installed.
+    grep -q '<launchable type="desktop-id">huruf.desktop</launchable>' "$metainfo" \
+        || fail "the metainfo launches no huruf.desktop"
+    [[ -f $1/usr/share/applications/huruf.desktop ]] || fail "its desktop entry is not installed"
+    ;;
+
+deb)
+    need cpack dpkg-deb dpkg-shlibdeps fakeroot
+    build=$1 debdir=$2
+    rm -rf "$debdir"
+    mkdir -p "$debdir"
+    cd "$build"
+    cpack -G DEB -B "$debdir" >"$debdir/cpack.log" 2>&1 || { cat "$debdir/cpack.log" >&2; fail "cpack"; }
+    # CPack's staging tree is large and of no further use.
+    rm -rf "$debdir/_CPack_Packages"
+    deb=$(the_deb "$debdir")
+    dpkg-deb --info "$deb"
+    echo "$deb"
+    ;;
+
+lintian)
+    need lintian
+    deb=$(the_deb "$1")
+    # Everything down to the informational tags is shown; only an error fails.
+    lintian --fail-on error --display-info "$deb"
+    ;;
+
+contents)
+    need dpkg-deb file
+    deb=$(the_deb "$1")
+    field() { dpkg-deb --field "$deb" "$1"; }
+    [[ $(field Package) == huruf ]] || fail "Package: $(field Package)"
+    [[ $(field Section) == education ]] || fail "Section: $(field Section)"
+    [[ $(field Maintainer) == "The Huruf team <team@huruf.example.org>" ]] \
+        || fail "Maintainer: $(field Maintainer)"
+    depends=$(field Depends)
+    echo "Depends: $depends"
+    # Computed from the binary, plus what the program loads without linking.
+    # The package names alone, one a line, versions and alternatives apart.
+    names=$(sed -E 's/\([^)]*\)//g; s/[,|]/\n/g' <<<"$depends" | tr -d ' ' | sed '/^$/d')
+    for p in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins fonts-hosny-amiri; do
+        grep -qxF "$p" <<<"$names" || fail "Depends lacks $p"
+    done
+    # Nothing needed only to build.
+    if bad=$(grep -E -- '-dev$|-dev-tools$|^(cmake|ninja-build|g\+\+|gcc)$' <<<"$names"); then
+        fail "Depends names what only building needs: $bad"
+    fi
+
+    root=$(mktemp -d)
+    trap 'rm -rf "$root"' EXIT
+    dpkg-deb -x "$deb" "$root"
+    for f in usr/bin/huruf \
+             usr/share/applications/huruf.desktop \
+             usr/share/metainfo/org.example.huruf.metainfo.xml \
+             usr/share/icons/hicolor/scalable/apps/huruf.svg \
+             usr/share/man/man1/huruf.1.gz \
+             usr/share/doc/huruf/copyright \
+             usr/share/doc/huruf/changelog.gz; do
+        [[ -f $root/$f ]] || fail "the package lacks /$f"
+    done
+    for size in 16 32 48 64 128 256; do
+        icon=$root/usr/share/icons/hicolor/${size}x${size}/apps/huruf.png
+        [[ -f $icon ]] || fail "no ${size}px icon"
+        file -b "$icon" | grep -q "PNG image data, $size x $size," || fail "$icon is not ${size}x${size}"
+    done
+    file -b "$root/usr/bin/huruf" | grep -q ', stripped' || fail "/usr/bin/huruf is not stripped"
+    # gzip -9n: no file name and no time stamp in the header, so the bytes
+    # depend on the text alone.
+    for gz in usr/share/doc/huruf/changelog.gz usr/share/man/man1/huruf.1.gz; do
+        info=$(file -b "$root/$gz")
+        [[ $info == *"max compression"* ]] || fail "$gz not at gzip -9: $info"
+        [[ $info != *"was \""* && $info != *"last modified"* ]] || fail "$gz has a name or date: $info"
+    done
+    grep -q '^License: GPL-3.0-or-later$' "$root/usr/share/doc/huruf/copyright" || fail "copyright names no GPL-3.0-or-later"
+    echo "contents: as expected"
+    ;;
+
+starts)
+    need dpkg-deb Xvfb xdotool
+    deb=$(the_deb "$1")
+    root=$(mktemp -d)
+    source "$here/xsession.sh"
+    trap 'xsession_stop; rm -rf "$root"' EXIT
+    dpkg-deb -x "$deb" "$root"
+    xsession_start 1280x1024
+    # The program from the package, with no help from the build tree.
+    xsession_run env -u QT_QPA_PLATFORM -u QT_PLUGIN_PATH "$root/usr/bin/huruf"
+    window=$(xsession_wait_window "$MenuTitle" 60)
+    echo "menu window $window: $(xdotool getwindowname "$window")"
+    # Its exit button, Command3 "خروج" (4680,3480 twips, 1995x795), ends it
+    # with status 0.
+    xdotool mousemove --window "$window" $(((4680 + 1995 / 2) / 15)) $(((3480 + 795 / 2) / 15)) click 1
+    status=0
+    timeout 20 tail --pid="$xsession_program" -f /dev/null || fail "the game did not end from its exit button"
+    wait "$xsession_program" || status=$?
+    [[ $status -eq 0 ]] || fail "the game ended with status $status"
+    echo "ended from its exit button with status 0"
+    ;;
+
+*)
+    fail "unknown check: $mode"
+    ;;
+esac
