@@ -5,11 +5,13 @@
 #
 #   check.sh install BUILD STAGE   install BUILD into STAGE/usr (a DESTDIR)
 #   check.sh desktop STAGE         the desktop entry validates without a remark
-#   check.sh appstream STAGE       the software-centre entry validates, offline
+#   check.sh appstream STAGE       the software-centre entry validates, offline,
+#                                  alone and with the installed tree
 #   check.sh deb BUILD DEBDIR      build the .deb of BUILD into DEBDIR
-#   check.sh lintian DEBDIR        lintian finds no error in it
+#   check.sh lintian DEBDIR        lintian finds no error or warning in it
 #   check.sh contents DEBDIR       its fields and files are those of the game
 #   check.sh starts DEBDIR         its program, unpacked, starts to the menu
+#                                  and ends from its exit button
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -61,10 +63,9 @@ appstream)
     metainfo=$1/usr/share/metainfo/org.example.huruf.metainfo.xml
     [[ -f $metainfo ]] || fail "no metainfo at $metainfo"
     appstreamcli validate --no-net --explain "$metainfo"
-    # The entry names the desktop entry and the icon that are installed.
-    grep -q '<launchable type="desktop-id">huruf.desktop</launchable>' "$metainfo" \
-        || fail "the metainfo launches no huruf.desktop"
-    [[ -f $1/usr/share/applications/huruf.desktop ]] || fail "its desktop entry is not installed"
+    # And together with the rest of the tree: the desktop entry it launches
+    # is installed beside it.
+    appstreamcli validate-tree --no-net --explain "$1"
     ;;
 
 deb)
@@ -84,8 +85,9 @@ deb)
 lintian)
     need lintian
     deb=$(the_deb "$1")
-    # Everything down to the informational tags is shown; only an error fails.
-    lintian --fail-on error --display-info "$deb"
+    # Everything down to the informational tags is shown; an error or a
+    # warning fails.
+    lintian --fail-on error,warning --display-info "$deb"
     ;;
 
 contents)
