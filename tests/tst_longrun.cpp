@@ -176,7 +176,12 @@ private:
         } else if (kind < 88) {
             QWidget *w = someControl(s);
             note(QStringLiteral("double click %1 %2").arg(s->name(), w->objectName()));
+            // As the platform delivers it: the second press comes as a
+            // double-click event.
+            QTest::mousePress(w, Qt::LeftButton);
+            QTest::mouseRelease(w, Qt::LeftButton);
             QTest::mouseDClick(w, Qt::LeftButton);
+            QTest::mouseRelease(w, Qt::LeftButton);
         } else if (kind < 96) {
             static const Qt::Key keys[] = {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Escape, Qt::Key_Return,
                                            Qt::Key_Space, Qt::Key_Left, Qt::Key_A};
