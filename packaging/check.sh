@@ -141,15 +141,17 @@ contents)
     ;;
 
 starts)
-    need dpkg-deb Xvfb xdotool
+    need dpkg-deb Xvfb xdotool dbus-run-session
     deb=$(the_deb "$1")
     root=$(mktemp -d)
     source "$here/xsession.sh"
     trap 'xsession_stop; rm -rf "$root"' EXIT
     dpkg-deb -x "$deb" "$root"
     xsession_start 1280x1024
-    # The program from the package, with no help from the build tree.
-    xsession_run env -u QT_QPA_PLATFORM -u QT_PLUGIN_PATH "$root/usr/bin/huruf"
+    # The program from the package, with no help from the build tree, in a
+    # session bus of its own as on a desktop (Qt looks for one at start-up).
+    xsession_run env -u QT_QPA_PLATFORM -u QT_PLUGIN_PATH \
+        dbus-run-session -- "$root/usr/bin/huruf"
     window=$(xsession_wait_window "$MenuTitle" 60)
     echo "menu window $window: $(xdotool getwindowname "$window")"
     # Its exit button, Command3 "خروج" (4680,3480 twips, 1995x795), ends it
