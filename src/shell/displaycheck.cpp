@@ -8,6 +8,13 @@
 #include <cstring>
 #include <string>
 
+#include <QDir>
+#include <QLibraryInfo>
+
+#include <cerrno>
+
+#include <netdb.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -20,20 +27,51 @@ const char *env(const char *name)
     return v && *v ? v : nullptr;
 }
 
-// A local X display ":N" or "unix:N" answers on its socket; for other forms
-// (a remote host) leave the answer to the toolkit.
-bool localXDisplayAnswers(const std::string &display)
+// A remote X display "host:N" answers on TCP port 6000 + N; a host that
+// cannot be found or reached within a moment counts as no display.
+bool remoteXDisplayAnswers(const std::string &host, int number)
 {
-    std::string rest;
-    if (display.rfind(':', 0) == 0)
-        rest = display.substr(1);
-    else if (display.rfind("unix:", 0) == 0)
-        rest = display.substr(5);
-    else
-        return true;
-    const std::string number = rest.substr(0, rest.find('.'));
+    constexpr int XTcpPort = 6000;
+    constexpr int WaitMs = 800;
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo *found = nullptr;
+    const std::string port = std::to_string(XTcpPort + number);
+    if (::getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0)
+        return false;
+    bool ok = false;
+    for (addrinfo *a = found; a && !ok; a = a->ai_next) {
+        const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+        if (fd < 0)
+            continue;
+        if (::connect(fd, a->ai_addr, a->ai_addrlen) == 0) {
+            ok = true;
+        } else if (errno == EINPROGRESS) {
+            pollfd p{fd, POLLOUT, 0};
+            int error = 0;
+            socklen_t len = sizeof(error);
+            ok = ::poll(&p, 1, WaitMs) == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) == 0
+                 && error == 0;
+        }
+        ::close(fd);
+    }
+    ::freeaddrinfo(found);
+    return ok;
+}
+
+// An X display answers on its socket: ":N" and "unix:N" locally, "host:N"
+// over TCP.
+bool xDisplayAnswers(const std::string &display)
+{
+    const std::size_t colon = display.rfind(':');
+    if (colon == std::string::npos)
+        return true; // not a form we know: leave the answer to the toolkit
+    const std::string host = display.substr(0, colon);
+    const std::string number = display.substr(colon + 1, display.find('.', colon) - colon - 1);
     if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
         return true;
+    if (!host.empty() && host != "unix")
+        return remoteXDisplayAnswers(host, std::stoi(number));
     const std::string path = "/tmp/.X11-unix/X" + number;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
@@ -79,6 +117,13 @@ bool waylandDisplayAnswers(const std::string &display)
     return ok;
 }
 
+// Without Qt's Wayland plugin the toolkit falls back to X and aborts there.
+bool waylandPluginInstalled()
+{
+    const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
+    return !platforms.entryList({QStringLiteral("*wayland*")}, QDir::Files).isEmpty();
+}
+
 } // namespace
 
 std::string missingDisplayReason()
@@ -91,9 +136,13 @@ std::string missingDisplayReason()
     if (!wayland && !x)
         return "huruf needs a graphical display: neither DISPLAY nor WAYLAND_DISPLAY is set.";
     // Either display will do; the toolkit aborts when it can open neither.
-    if (x && localXDisplayAnswers(x))
+    if (x && xDisplayAnswers(x))
         return {};
-    if (wayland && waylandDisplayAnswers(wayland))
-        return {};
+    if (wayland && waylandDisplayAnswers(wayland)) {
+        if (waylandPluginInstalled())
+            return {};
+        return std::string("huruf needs a graphical display: the Wayland display ") + wayland
+               + " needs Qt's Wayland support (package qt6-wayland), or an X display.";
+    }
     return std::string("huruf needs a graphical display: cannot open display ") + (x ? x : wayland) + ".";
 }

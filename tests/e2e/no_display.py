@@ -3,7 +3,9 @@
 # in one line on standard error and ends with status 1 at once, no abort and
 # no core dump.
 #   no_display.py HURUF
+import glob
 import os
+import socket
 import subprocess
 import sys
 import tempfile
@@ -31,7 +33,16 @@ def main():
         "WAYLAND_DISPLAY with no runtime directory": {"WAYLAND_DISPLAY": "wayland-0"},
         "both, neither answering": {"DISPLAY": f":{n}", "WAYLAND_DISPLAY": "wayland-huruf",
                                     "XDG_RUNTIME_DIR": runtime},
+        "a remote display nobody answers": {"DISPLAY": f"127.0.0.1:{n}"},
     }
+    # A live Wayland socket is no use without Qt's Wayland plugin.
+    listener = None
+    if not glob.glob("/usr/lib/*/qt6/plugins/platforms/*wayland*"):
+        listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        listener.bind(os.path.join(runtime, "wayland-live"))
+        listener.listen(1)
+        cases["a Wayland display without Qt's Wayland support"] = {
+            "WAYLAND_DISPLAY": "wayland-live", "XDG_RUNTIME_DIR": runtime}
     failed = 0
     for name, extra in cases.items():
         env = {k: v for k, v in os.environ.items()
@@ -52,6 +63,9 @@ def main():
             problems.append(f"standard error {p.stderr!r}")
         print(("FAIL " if problems else "ok   ") + name + (": " + "; ".join(problems) if problems else ""))
         failed += bool(problems)
+    if listener:
+        listener.close()
+        os.unlink(os.path.join(runtime, "wayland-live"))
     os.rmdir(runtime)
     print(f"{len(cases) - failed} passed, {failed} failed")
     sys.exit(1 if failed else 0)
