@@ -133,7 +133,9 @@ class Desktop:
         os.environ.pop("WAYLAND_DISPLAY", None)
         os.environ.pop("QT_QPA_PLATFORM", None)
         os.environ["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-        self.spawn(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        rc = os.path.join(os.path.dirname(os.path.abspath(__file__)), "openbox-rc.xml")
+        self.spawn(["openbox", "--sm-disable", "--config-file", rc],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_for("the window manager", lambda: subprocess.run(
             ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True,
             text=True).stdout.count("window id"))
@@ -533,7 +535,8 @@ def scenario_keys(game):
                           "keydown", keysym, "sleep", "0.08", "keyup", keysym]
             subprocess.run(["xdotool", *chain], check=True)
             if game.ended():
-                raise Failure(f"holding one of {keys} on {title!r} ended the game")
+                raise Failure(f"holding one of {keys} on {title!r} ended the game"
+                              f" (status {game.desktop.game.returncode})")
             ensure_a_window(game)
             for d in drills:
                 r, t = d.counters()
