@@ -40,18 +40,18 @@ QPixmap picture(const char *path)
     return *it;
 }
 
-QFont fontFor(const FontSpec &spec)
+QFont fontFor(const Typeface &face)
 {
     QFont font;
-    if (!spec.family)
+    if (!face.family)
         return font;
     // The installed fonts the game draws these families with.
-    if (std::strcmp(spec.family, "Times New Roman") == 0)
+    if (std::strcmp(face.family, "Times New Roman") == 0)
         font.setFamilies({QStringLiteral("Liberation Serif"), QStringLiteral("Amiri")});
     else
         font.setFamilies({QStringLiteral("Amiri"), QStringLiteral("Noto Naskh Arabic")});
-    font.setPixelSize(static_cast<int>(std::lround(spec.points * 96.0 / 72.0)));
-    font.setBold(spec.bold);
+    font.setPixelSize(static_cast<int>(std::lround(face.points * 96.0 / 72.0)));
+    font.setBold(face.bold);
     return font;
 }
 
@@ -67,18 +67,18 @@ QString key(const ControlRow &r)
 class Window : public QWidget
 {
 public:
-    Window(const ScreenSpec &spec, std::span<const ControlRow> layout)
+    Window(const WindowRow &form, std::span<const ControlRow> layout)
     {
-        setObjectName(QString::fromLatin1(spec.name));
-        setWindowTitle(QString::fromUtf8(spec.title));
-        setWindowIcon(QIcon(QString::fromLatin1(spec.icon)));
+        setObjectName(QString::fromLatin1(form.name));
+        setWindowTitle(QString::fromUtf8(form.title));
+        setWindowIcon(QIcon(QString::fromLatin1(form.icon)));
         QPalette pal = palette();
-        pal.setColor(QPalette::Window, QColor::fromRgb(QRgb(spec.back)));
-        if (spec.backgroundPicture)
-            pal.setBrush(QPalette::Window, picture(spec.backgroundPicture));
+        pal.setColor(QPalette::Window, QColor::fromRgb(QRgb(form.back)));
+        if (form.backgroundPicture)
+            pal.setBrush(QPalette::Window, picture(form.backgroundPicture));
         setPalette(pal);
         setAutoFillBackground(true);
-        resize(twipsToPixels(spec.clientWidth), twipsToPixels(spec.clientHeight));
+        resize(twipsToPixels(form.clientWidth), twipsToPixels(form.clientHeight));
         QList<QWidget *> drawn, windowed;
         for (const ControlRow &r : layout) {
             QWidget *w = nullptr;
@@ -186,11 +186,11 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     trace::install();
 
-    Window menu(frmgameAAAA::spec(), frmgameAAAA::layout());
+    Window menu(frmgameAAAA::windowRow(), frmgameAAAA::layout());
     std::unique_ptr<Window> letters, vowels;
     QObject::connect(menu.get<QPushButton>("Command2"), &QPushButton::clicked, &menu, [&] {
         if (!letters) {
-            letters = std::make_unique<Window>(frmgameB::spec(), frmgameB::layout());
+            letters = std::make_unique<Window>(frmgameB::windowRow(), frmgameB::layout());
             wireDrill(letters.get(), "Label3", "Command5",
                       {{"Command6", 200}, {"Command7", 1000}, {"Command8", 600}});
         }
@@ -198,7 +198,7 @@ int main(int argc, char *argv[])
     });
     QObject::connect(menu.get<QPushButton>("Command1"), &QPushButton::clicked, &menu, [&] {
         if (!vowels) {
-            vowels = std::make_unique<Window>(frmg15::spec(), frmg15::layout());
+            vowels = std::make_unique<Window>(frmg15::windowRow(), frmg15::layout());
             wireDrill(vowels.get(), "Label2", "Command5",
                       {{"Command6", 1000}, {"Command7", 500}, {"Command8", 250}});
         }

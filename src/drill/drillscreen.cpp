@@ -24,9 +24,9 @@ void increment(TextField *counter)
 
 } // namespace
 
-DrillScreen::DrillScreen(FormRuntime &runtime, const ScreenSpec &spec,
+DrillScreen::DrillScreen(FormRuntime &runtime, const WindowRow &form,
                          std::span<const ControlRow> layout, const DrillProfile &profile)
-    : Screen(runtime, spec, layout), m_profile(profile)
+    : Screen(runtime, form, layout), m_profile(profile)
 {
     const DrillProfile &p = m_profile;
     auto timer = [this](ControlRef r) { return control<Timer>(r.name, r.index); };

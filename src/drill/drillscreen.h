@@ -25,7 +25,7 @@ class DrillScreen : public Screen
 {
     Q_OBJECT
 public:
-    DrillScreen(FormRuntime &runtime, const ScreenSpec &spec, std::span<const ControlRow> layout,
+    DrillScreen(FormRuntime &runtime, const WindowRow &form, std::span<const ControlRow> layout,
                 const DrillProfile &profile);
     ~DrillScreen() override;
 

@@ -55,6 +55,6 @@ void frmg15::LoadLetter(DrillScreen &screen, int index)
 }
 
 frmg15::frmg15(FormRuntime &runtime)
-    : DrillScreen(runtime, spec(), layout(), Profile)
+    : DrillScreen(runtime, windowRow(), layout(), Profile)
 {
 }

@@ -19,7 +19,7 @@ public:
     // choices; the choices and the target emptied first.
     static void LoadLetter(DrillScreen &screen, int index);
 
-    static const ScreenSpec &spec();
+    static const WindowRow &windowRow();
     static std::span<const ControlRow> layout();
     static const DrillProfile &drillProfile();
 };

@@ -7,13 +7,13 @@
 
 namespace {
 
-constexpr FontSpec F20{fonts::TraditionalArabic, 20.25, true};
-constexpr FontSpec F21{fonts::TraditionalArabic, 21.75, true};
-constexpr FontSpec F26{fonts::TraditionalArabic, 26.25, false};
-constexpr FontSpec F48{fonts::TraditionalArabic, 48, true};
-constexpr FontSpec F60{fonts::TraditionalArabic, 60, true};
-constexpr FontSpec Letter{fonts::TimesNewRoman, 20.25, true};
-constexpr FontSpec Plain{};
+constexpr Typeface F20{fonts::TraditionalArabic, 20.25, true};
+constexpr Typeface F21{fonts::TraditionalArabic, 21.75, true};
+constexpr Typeface F26{fonts::TraditionalArabic, 26.25, false};
+constexpr Typeface F48{fonts::TraditionalArabic, 48, true};
+constexpr Typeface F60{fonts::TraditionalArabic, 60, true};
+constexpr Typeface Letter{fonts::TimesNewRoman, 20.25, true};
+constexpr Typeface Plain{};
 constexpr unsigned Rtl = flag::RightToLeft;
 constexpr Rgb Black = 0x000000, White = 0xFFFFFF, Red = 0xFF0000, Blue = 0x8080FF;
 constexpr Rgb Navy = 0x000040, PaleGreen = 0xC0FFC0;
@@ -107,13 +107,13 @@ constexpr std::array<int, 81> PieceOrder = [] {
     return order;
 }();
 
-constexpr ScreenSpec Spec{frmg15::Name, "حركات الحروف", 11880, 8385, 0x004000, pictures::dart};
+constexpr WindowRow Form{frmg15::Name, "حركات الحروف", 11880, 8385, 0x004000, pictures::dart};
 
 } // namespace
 
-const ScreenSpec &frmg15::spec()
+const WindowRow &frmg15::windowRow()
 {
-    return Spec;
+    return Form;
 }
 
 std::span<const ControlRow> frmg15::layout()

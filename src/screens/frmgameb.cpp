@@ -63,6 +63,6 @@ void frmgameB::LoadGroup(DrillScreen &screen, int index)
 }
 
 frmgameB::frmgameB(FormRuntime &runtime)
-    : DrillScreen(runtime, spec(), layout(), Profile)
+    : DrillScreen(runtime, windowRow(), layout(), Profile)
 {
 }

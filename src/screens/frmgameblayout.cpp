@@ -7,12 +7,12 @@
 
 namespace {
 
-constexpr FontSpec F15{fonts::TraditionalArabic, 15.75, true};
-constexpr FontSpec F20{fonts::TraditionalArabic, 20.25, true};
-constexpr FontSpec F26{fonts::TraditionalArabic, 26.25, false};
-constexpr FontSpec F48{fonts::TraditionalArabic, 48, true};
-constexpr FontSpec F60{fonts::TraditionalArabic, 60, true};
-constexpr FontSpec Plain{};
+constexpr Typeface F15{fonts::TraditionalArabic, 15.75, true};
+constexpr Typeface F20{fonts::TraditionalArabic, 20.25, true};
+constexpr Typeface F26{fonts::TraditionalArabic, 26.25, false};
+constexpr Typeface F48{fonts::TraditionalArabic, 48, true};
+constexpr Typeface F60{fonts::TraditionalArabic, 60, true};
+constexpr Typeface Plain{};
 constexpr unsigned Rtl = flag::RightToLeft;
 constexpr Rgb Black = 0x000000, White = 0xFFFFFF, Red = 0xFF0000, Blue = 0x8080FF;
 
@@ -84,13 +84,13 @@ constexpr std::array<int, 81> PieceOrder = [] {
     return order;
 }();
 
-constexpr ScreenSpec Spec{frmgameB::Name, "التعرف على الحروف", 11610, 8265, 0x000080, pictures::pencil};
+constexpr WindowRow Form{frmgameB::Name, "التعرف على الحروف", 11610, 8265, 0x000080, pictures::pencil};
 
 } // namespace
 
-const ScreenSpec &frmgameB::spec()
+const WindowRow &frmgameB::windowRow()
 {
-    return Spec;
+    return Form;
 }
 
 std::span<const ControlRow> frmgameB::layout()

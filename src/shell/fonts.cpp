@@ -71,14 +71,14 @@ QStringList familiesFor(const QString &family)
     return *it;
 }
 
-QFont make(const FontSpec &spec)
+QFont make(const Typeface &face)
 {
     QFont font = QGuiApplication::font();
-    if (!spec.family)
+    if (!face.family)
         return font;
-    font.setFamilies(familiesFor(QString::fromLatin1(spec.family)));
-    font.setPixelSize(static_cast<int>(std::lround(spec.points * 96.0 / 72.0)));
-    font.setWeight(spec.bold ? QFont::Bold : QFont::Normal);
+    font.setFamilies(familiesFor(QString::fromLatin1(face.family)));
+    font.setPixelSize(static_cast<int>(std::lround(face.points * 96.0 / 72.0)));
+    font.setWeight(face.bold ? QFont::Bold : QFont::Normal);
     font.setStyleStrategy(QFont::PreferAntialias);
     return font;
 }

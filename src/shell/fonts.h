@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-struct FontSpec
+struct Typeface
 {
     const char *family = nullptr; // nullptr: the toolkit's ordinary font
     double points = 0;
@@ -24,7 +24,7 @@ QStringList familiesFor(const QString &family);
 
 // The font for a layout cell, sized in pixels at 96 dots per inch so that the
 // text keeps its size against the twips layout.
-QFont make(const FontSpec &spec);
+QFont make(const Typeface &face);
 
 // Test hook: forget what was resolved and pretend these families are missing.
 void resetForTesting(const QStringList &missingFamilies);

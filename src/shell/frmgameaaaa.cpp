@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr FontSpec Credit{fonts::TraditionalArabic, 15.75, true};
-constexpr FontSpec Big{fonts::TraditionalArabic, 21.75, true};
+constexpr Typeface Credit{fonts::TraditionalArabic, 15.75, true};
+constexpr Typeface Big{fonts::TraditionalArabic, 21.75, true};
 constexpr unsigned Rtl = flag::RightToLeft;
 
 constexpr std::array Layout{
@@ -21,14 +21,14 @@ constexpr std::array Layout{
     row::picture("Image1", NotArray, pictures::menuPhoto, 0, -120, 11340, 8265, flag::Stretch, "صورة"),
 };
 
-constexpr ScreenSpec Spec{frmgameAAAA::Name, "اختر لعبة    مع تحياتي / فريق لعبة حروف",
+constexpr WindowRow Form{frmgameAAAA::Name, "اختر لعبة    مع تحياتي / فريق لعبة حروف",
                           11370, 6705, 0xC0C0C0, pictures::pencil, pictures::palms};
 
 } // namespace
 
-const ScreenSpec &frmgameAAAA::spec()
+const WindowRow &frmgameAAAA::windowRow()
 {
-    return Spec;
+    return Form;
 }
 
 std::span<const ControlRow> frmgameAAAA::layout()
@@ -37,7 +37,7 @@ std::span<const ControlRow> frmgameAAAA::layout()
 }
 
 frmgameAAAA::frmgameAAAA(FormRuntime &runtime)
-    : Screen(runtime, Spec, Layout)
+    : Screen(runtime, Form, Layout)
 {
     connect(control<Button>("Command1"), &Button::clicked, this,
             [this] { this->runtime().ShowScreen(QString::fromLatin1(screens::VowelDrill)); });

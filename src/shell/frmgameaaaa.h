@@ -10,7 +10,7 @@ public:
     static constexpr char Name[] = "frmgameAAAA";
     explicit frmgameAAAA(FormRuntime &runtime);
 
-    static const ScreenSpec &spec();
+    static const WindowRow &windowRow();
     static std::span<const ControlRow> layout();
 
 protected:

@@ -35,7 +35,7 @@ struct ControlRow
     Rgb back;            // background; the line colour of a frame
     Rgb fore;            // text colour
     float left, top, width, height;
-    FontSpec font;
+    Typeface font;
     int tabIndex;
     unsigned flags;
     const char *picture = nullptr; // resource path of a picture control
@@ -44,7 +44,8 @@ struct ControlRow
     int lineWidth = 0;             // frame line width, pixels
 };
 
-struct ScreenSpec
+// The window itself: the first row of a screen's layout.
+struct WindowRow
 {
     const char *name;  // frmgameAAAA, frmgameB, frmg15
     const char *title; // UTF-8
@@ -59,7 +60,7 @@ namespace row {
 
 constexpr ControlRow button(const char *name, int index, const char *caption, Rgb back,
                             float left, float top, float width, float height,
-                            FontSpec font, int tab, unsigned flags = flag::RightToLeft)
+                            Typeface font, int tab, unsigned flags = flag::RightToLeft)
 {
     return {ControlKind::Button, name, index, caption, back, Default,
             left, top, width, height, font, tab, flags};
@@ -67,7 +68,7 @@ constexpr ControlRow button(const char *name, int index, const char *caption, Rg
 
 constexpr ControlRow label(const char *name, int index, const char *caption, Rgb back, Rgb fore,
                            float left, float top, float width, float height,
-                           FontSpec font, int tab, unsigned flags)
+                           Typeface font, int tab, unsigned flags)
 {
     return {ControlKind::Label, name, index, caption, back, fore,
             left, top, width, height, font, tab, flags};
@@ -75,7 +76,7 @@ constexpr ControlRow label(const char *name, int index, const char *caption, Rgb
 
 constexpr ControlRow textField(const char *name, const char *text, Rgb back,
                                float left, float top, float width, float height,
-                               FontSpec font, int tab, unsigned flags, const char *role)
+                               Typeface font, int tab, unsigned flags, const char *role)
 {
     return {ControlKind::TextField, name, NotArray, text, back, Default,
             left, top, width, height, font, tab, flags, nullptr, role};

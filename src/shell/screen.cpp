@@ -11,21 +11,21 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-Screen::Screen(FormRuntime &runtime, const ScreenSpec &spec, std::span<const ControlRow> layout)
+Screen::Screen(FormRuntime &runtime, const WindowRow &form, std::span<const ControlRow> layout)
     : QWidget(nullptr), m_runtime(runtime)
 {
-    setObjectName(QString::fromLatin1(spec.name));
-    setWindowTitle(QString::fromUtf8(spec.title));
-    setWindowIcon(picturecache::icon(spec.icon));
+    setObjectName(QString::fromLatin1(form.name));
+    setWindowTitle(QString::fromUtf8(form.title));
+    setWindowIcon(picturecache::icon(form.icon));
     setLayoutDirection(Qt::RightToLeft);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor::fromRgb(QRgb(spec.back)));
+    pal.setColor(QPalette::Window, QColor::fromRgb(QRgb(form.back)));
     setPalette(pal);
     setAutoFillBackground(true);
-    if (spec.backgroundPicture)
-        m_background = picturecache::picture(spec.backgroundPicture);
+    if (form.backgroundPicture)
+        m_background = picturecache::picture(form.backgroundPicture);
     // The client area in twips; the frame stays resizable and nothing moves.
-    resize(twipsToPixels(spec.clientWidth), twipsToPixels(spec.clientHeight));
+    resize(twipsToPixels(form.clientWidth), twipsToPixels(form.clientHeight));
     build(layout);
 }
 

@@ -17,7 +17,7 @@ class Screen : public QWidget
 {
     Q_OBJECT
 public:
-    Screen(FormRuntime &runtime, const ScreenSpec &spec, std::span<const ControlRow> layout);
+    Screen(FormRuntime &runtime, const WindowRow &form, std::span<const ControlRow> layout);
     ~Screen() override;
 
     QString name() const { return objectName(); }
