@@ -154,7 +154,7 @@ private:
     QHash<QString, QObject *> m_objects;
 };
 
-// A drill window's one moving part: the timer steps the falling label down
+// A drill window's one moving thing: the timer steps the falling label down
 // half its height and sends it back to the top at the bottom line.
 void wireDrill(Window *w, const char *targetName, const char *startName,
                std::initializer_list<std::pair<const char *, int>> speeds)

@@ -8,7 +8,7 @@ set -euo pipefail
 HURUF_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 HURUF_BUILD="${HURUF_BUILD:-$HURUF_ROOT/build}"
 
-# The Debian packages each part of the work needs, one list a file: build.txt
+# The Debian packages each kind of work needs, one list a file: build.txt
 # for building and running, the others for testing and packaging.
 huruf_packages() {
     local list

@@ -295,7 +295,7 @@ private:
 };
 
 // Hides the toolkit's note that a click on a disabled control went nowhere:
-// those clicks are part of the run.
+// those clicks belong to the run.
 void quietUnacceptedClicks(QtMsgType type, const QMessageLogContext &, const QString &msg)
 {
     if (type == QtWarningMsg && msg.startsWith(QLatin1String("Mouse event")))

@@ -44,7 +44,7 @@ public:
     void noteFocus(Button *button);
     // The platform gave the focus back on activation: no focus move.
     void syncFocus(Button *button);
-    // Part of UnloadScreen: out of sight, timers dead.
+    // What UnloadScreen does first: out of sight, timers dead.
     void unload();
 
     // The 16-bit loop index of ExitAll when this screen's exit button runs it.
