@@ -6,7 +6,6 @@
 #include "trace.h"
 
 #include <QApplication>
-#include <QStyleFactory>
 
 #include <cstdio>
 
