@@ -525,13 +525,16 @@ def scenario_keys(game):
         game.activate(title)
         before = game.visible_frames()
         x, y = game.place(title, harmless)
+        wid = game.x_windows()[title]
         for first in range(0, len(KEYS), 10):
             keys = KEYS[first:first + 10]
-            # Before each key a click gives the window and the harmless
-            # button the focus again; each key is held for several repeats.
+            # Before each key the window is made the active one (so that the
+            # key cannot go to another screen while a busy machine is slow to
+            # switch) and a click gives the harmless button the focus again;
+            # each key is held for several repeats.
             chain = []
             for keysym in keys:
-                chain += ["mousemove", str(x), str(y), "click", "1",
+                chain += ["windowactivate", "--sync", wid, "mousemove", str(x), str(y), "click", "1",
                           "keydown", keysym, "sleep", "0.08", "keyup", keysym]
             subprocess.run(["xdotool", *chain], check=True)
             if game.ended():
