@@ -325,10 +325,12 @@ class Drill:
         """Waits for a fresh turn and answers it; returns the caption clicked."""
         g = self.game
         # A new turn starts with the target shown at the top; click then, while
-        # it has most of its fall before it.
+        # it has most of its fall before it: at the top or one step down
+        # (907.5 twips, 60.5 px), so that a slow machine (a sanitized build)
+        # whose every look at the screen takes a while still finds one.
         _, oy = g.origin(self.title)
-        wait_for("a fresh turn", lambda: g.showing(self.target) and 0 <= self.target_top(oy) <= 4
-                 and g.name(self.target), timeout=20, every=0.02)
+        wait_for("a fresh turn", lambda: g.showing(self.target) and 0 <= self.target_top(oy) <= 62
+                 and g.name(self.target), timeout=40, every=0.02)
         want = g.name(self.target)
         caps = self.captions()
         if want not in caps:
