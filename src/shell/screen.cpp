@@ -88,12 +88,8 @@ void Screen::closeEvent(QCloseEvent *event)
 void Screen::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
-        if (!event->isAutoRepeat())
-            for (auto *obj : std::as_const(m_controls))
-                if (auto *b = qobject_cast<Button *>(obj); b && b->isCancel() && b->isEnabled()) {
-                    b->click();
-                    break;
-                }
+        if (!event->isAutoRepeat() && m_cancel && m_cancel->isEnabled())
+            m_cancel->click();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -65,6 +65,7 @@ private:
     QHash<QString, QObject *> m_controls;
     QList<Button *> m_tabOrder;
     QList<Timer *> m_timers;
+    Button *m_cancel = nullptr; // the button Esc clicks, if any
     Button *m_focused = nullptr;
     QPixmap m_background;
     bool m_unloaded = false;

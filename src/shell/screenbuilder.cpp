@@ -48,6 +48,8 @@ void Screen::build(std::span<const ControlRow> layout)
             b->setBackColor(r.back == Default ? palette().color(QPalette::Button) : rgb(r.back));
             b->setCaption(QString::fromUtf8(r.caption));
             b->setCancel(r.flags & flag::Cancel);
+            if (b->isCancel())
+                m_cancel = b;
             b->setTabIndex(r.tabIndex);
             m_tabOrder.append(b);
             windowed.append(b);
