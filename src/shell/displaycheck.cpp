@@ -2,7 +2,6 @@
 // own start-up aborts the process when it finds none).
 #include "displaycheck.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -59,8 +58,30 @@ bool remoteXDisplayAnswers(const std::string &host, int number)
     return ok;
 }
 
-// An X display answers on its socket: ":N" and "unix:N" locally, "host:N"
-// over TCP.
+// Whether a local socket takes a connection: a file system path, or a name in
+// Linux's abstract namespace. A path too long to try counts as answering, so
+// the toolkit has the last word.
+bool localSocketAnswers(const std::string &path, bool abstract)
+{
+    sockaddr_un addr{};
+    const std::size_t offset = abstract ? 1 : 0;
+    if (offset + path.size() >= sizeof(addr.sun_path))
+        return true;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return true;
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path + offset, path.c_str(), path.size());
+    const socklen_t len = abstract ? socklen_t(offsetof(sockaddr_un, sun_path) + offset + path.size())
+                                   : socklen_t(sizeof(addr));
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr *>(&addr), len) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// An X display answers on its socket: ":N" and "unix:N" locally (in the file
+// system or the abstract namespace X servers on Linux also listen on),
+// "host:N" over TCP.
 bool xDisplayAnswers(const std::string &display)
 {
     const std::size_t colon = display.rfind(':');
@@ -73,48 +94,17 @@ bool xDisplayAnswers(const std::string &display)
     if (!host.empty() && host != "unix")
         return remoteXDisplayAnswers(host, std::stoi(number));
     const std::string path = "/tmp/.X11-unix/X" + number;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return true;
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::strncpy(addr.sun_path, path.c_str(), sizeof(addr.sun_path) - 1);
-    bool ok = ::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) == 0;
-    if (!ok) {
-        // Also the abstract socket that X servers on Linux listen on.
-        sockaddr_un abstractAddr{};
-        abstractAddr.sun_family = AF_UNIX;
-        std::memcpy(abstractAddr.sun_path + 1, path.c_str(),
-                    std::min(path.size(), sizeof(abstractAddr.sun_path) - 2));
-        const socklen_t len = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + path.size());
-        ok = ::connect(fd, reinterpret_cast<sockaddr *>(&abstractAddr), len) == 0;
-    }
-    ::close(fd);
-    return ok;
+    return localSocketAnswers(path, false) || localSocketAnswers(path, true);
 }
 
 // A Wayland display answers on its socket: the name itself when it is a
 // path, otherwise that name in the runtime directory.
 bool waylandDisplayAnswers(const std::string &display)
 {
-    std::string path = display;
-    if (path.front() != '/') {
-        const char *runtime = env("XDG_RUNTIME_DIR");
-        if (!runtime)
-            return false;
-        path = std::string(runtime) + '/' + display;
-    }
-    sockaddr_un addr{};
-    if (path.size() >= sizeof(addr.sun_path))
-        return true; // too long to try here: leave the answer to the toolkit
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return true;
-    addr.sun_family = AF_UNIX;
-    std::memcpy(addr.sun_path, path.c_str(), path.size());
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) == 0;
-    ::close(fd);
-    return ok;
+    if (display.front() == '/')
+        return localSocketAnswers(display, false);
+    const char *runtime = env("XDG_RUNTIME_DIR");
+    return runtime && localSocketAnswers(std::string(runtime) + '/' + display, false);
 }
 
 // Without Qt's Wayland plugin the toolkit falls back to X and aborts there.
