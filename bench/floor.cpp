@@ -78,7 +78,7 @@ public:
             pal.setBrush(QPalette::Window, picture(form.backgroundPicture));
         setPalette(pal);
         setAutoFillBackground(true);
-        resize(twipsToPixels(form.clientWidth), twipsToPixels(form.clientHeight));
+        resize(twipsToPixels(form.twipsClientWidth), twipsToPixels(form.twipsClientHeight));
         QList<QWidget *> drawn, windowed;
         for (const ControlRow &r : layout) {
             QWidget *w = nullptr;
@@ -120,7 +120,7 @@ public:
             w->setObjectName(key(r));
             if (r.font.family)
                 w->setFont(fontFor(r.font));
-            w->setGeometry(twipsRect(r.left, r.top, r.width, r.height));
+            w->setGeometry(twipsRect(r.twipsLeft, r.twipsTop, r.twipsWidth, r.twipsHeight));
             w->setEnabled(!(r.flags & flag::Disabled));
             w->setVisible(!(r.flags & flag::Hidden));
             m_objects.insert(key(r), w);

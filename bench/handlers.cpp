@@ -64,7 +64,7 @@ void fallTickAbove(benchmark::State &state, const char *screen, bool withPaint)
     DrillScreen *d = g_game->open(screen);
     timed(state, withPaint,
           [d] {
-              if (d->target()->top() >= BottomLine)
+              if (d->target()->twipsTop() >= BottomLine)
                   d->fallTimer()->tick();
           },
           [d] { d->fallTimer()->tick(); });
@@ -75,7 +75,7 @@ void fallTickNewTurn(benchmark::State &state, const char *screen, bool withPaint
     DrillScreen *d = g_game->open(screen);
     timed(state, withPaint,
           [d] {
-              while (d->target()->top() < BottomLine)
+              while (d->target()->twipsTop() < BottomLine)
                   d->fallTimer()->tick();
           },
           [d] { d->fallTimer()->tick(); });
@@ -118,8 +118,8 @@ void advanceTick(benchmark::State &state, const char *screen)
     DrillScreen *d = g_game->open(screen);
     timed(state, false,
           [d] {
-              if (d->target()->top() <= BottomLine)
-                  d->target()->setTop(BottomLine + 37.5f);
+              if (d->target()->twipsTop() <= BottomLine)
+                  d->target()->setTwipsTop(BottomLine + 37.5f);
           },
           [d] { d->advanceTimer()->tick(); });
 }

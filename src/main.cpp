@@ -1,7 +1,6 @@
 // Huruf: start-up. Opens the menu; everything else happens in its handlers.
 #include "displaycheck.h"
 #include "formruntime.h"
-#include "frmgameaaaa.h"
 #include "screens.h"
 #include "trace.h"
 
@@ -25,6 +24,6 @@ int main(int argc, char *argv[])
 
     FormRuntime runtime;
     registerScreens(runtime);
-    runtime.ShowScreen(QString::fromLatin1(frmgameAAAA::Name));
+    runtime.ShowScreen(runtime.startScreen());
     return QApplication::exec();
 }

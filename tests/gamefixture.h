@@ -38,7 +38,7 @@ struct Game
     {
         for (int guard = 0; guard < 20; ++guard) {
             d->fallTimer()->tick();
-            if (d->target()->top() == 0.0f)
+            if (d->target()->twipsTop() == 0.0f)
                 return;
         }
     }
@@ -46,7 +46,7 @@ struct Game
     // Fall ticks until the target rests past the bottom line.
     static void tickPastLine(DrillScreen *d)
     {
-        for (int guard = 0; guard < 20 && d->target()->top() <= BottomLine; ++guard)
+        for (int guard = 0; guard < 20 && d->target()->twipsTop() <= BottomLine; ++guard)
             d->fallTimer()->tick();
     }
 };

@@ -41,7 +41,7 @@ void TestFallCycle::firstTwelveTicks()
     QFETCH(QString, screen);
     Game game;
     DrillScreen *d = game.open(screen);
-    QCOMPARE(d->target()->top(), 60.0f);
+    QCOMPARE(d->target()->twipsTop(), 60.0f);
     QCOMPARE(d->target()->twipsHeight(), 1815.0f);
     d->startClick();
     QCOMPARE(d->target()->caption(), d->choice(2)->caption());
@@ -53,7 +53,7 @@ void TestFallCycle::firstTwelveTicks()
     for (const Step &s : steps) {
         d->fallTimer()->tick();
         QCOMPARE(d->fallCounter()->text(), QString::fromLatin1(s.counter));
-        QCOMPARE(d->target()->top(), s.top);
+        QCOMPARE(d->target()->twipsTop(), s.top);
     }
 }
 
@@ -110,7 +110,7 @@ void TestFallCycle::startTogglesAndTakesChoiceTwo()
 
     d->allLettersClick();
     d->target()->setCaption(QString());
-    const float top = d->target()->top();
+    const float top = d->target()->twipsTop();
     const QString counter = d->fallCounter()->text();
     d->startClick();
     QVERIFY(!d->fallTimer()->isEnabled());
@@ -118,7 +118,7 @@ void TestFallCycle::startTogglesAndTakesChoiceTwo()
     QCOMPARE(d->startButton()->caption(), utf(captions::Resume));
     QCOMPARE(d->target()->caption(), d->choice(2)->caption());
     // Start neither moves, shows nor resets anything.
-    QCOMPARE(d->target()->top(), top);
+    QCOMPARE(d->target()->twipsTop(), top);
     QVERIFY(d->target()->isHidden());
     QCOMPARE(d->fallCounter()->text(), counter);
 }
@@ -183,7 +183,7 @@ void TestFallCycle::writingZeroRunsFallStep()
     d->target()->hide();
     d->choice(0)->setEnabled(false);
     d->fallCounter()->setText(QStringLiteral("0"));
-    QCOMPARE(d->target()->top(), topAfter);
+    QCOMPARE(d->target()->twipsTop(), topAfter);
     if (pick >= 0) {
         QCOMPARE(d->target()->caption(), d->choice(pick)->caption());
         QVERIFY(!d->target()->isHidden());
@@ -193,19 +193,19 @@ void TestFallCycle::writingZeroRunsFallStep()
     }
     // Writing "0" over "0" changes nothing and so runs nothing.
     d->fallCounter()->setText(QStringLiteral("0"));
-    QCOMPARE(d->target()->top(), topAfter);
+    QCOMPARE(d->target()->twipsTop(), topAfter);
 }
 
 void TestFallCycle::topOfExactly4500StartsNewTurn()
 {
     Game game;
     DrillScreen *d = game.open(QStringLiteral("frmgameB"));
-    d->target()->setTop(4500.0f);
+    d->target()->setTwipsTop(4500.0f);
     const QString before = d->focusedButton()->caption();
     d->advanceTimer()->tick(); // AdvanceStep acts only past 4500
     QCOMPARE(d->focusedButton()->caption(), before);
     d->fallTimer()->tick();
-    QCOMPARE(d->target()->top(), 0.0f);
+    QCOMPARE(d->target()->twipsTop(), 0.0f);
 }
 
 void TestFallCycle::hiddenTargetKeepsFalling()
@@ -216,7 +216,7 @@ void TestFallCycle::hiddenTargetKeepsFalling()
     d->AnswerCheck(0);
     QVERIFY(d->target()->isHidden());
     d->fallTimer()->tick();
-    QCOMPARE(d->target()->top(), 1875.0f);
+    QCOMPARE(d->target()->twipsTop(), 1875.0f);
     Game::tickToNewTurn(d);
     QVERIFY(!d->target()->isHidden());
     for (int k = 0; k < 4; ++k)
@@ -256,7 +256,7 @@ void TestFallCycle::screensKeepSeparateFalls()
     b->fallTimer()->tick();
     b->speedClick(0);
     QCOMPARE(v->fallCounter()->text(), QStringLiteral("0"));
-    QCOMPARE(v->target()->top(), 60.0f);
+    QCOMPARE(v->target()->twipsTop(), 60.0f);
     QVERIFY(!v->fallTimer()->isEnabled());
     QCOMPARE(v->fallTimer()->interval(), 1000);
 }

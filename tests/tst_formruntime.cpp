@@ -145,7 +145,7 @@ void TestFormRuntime::backResetsOnlyTimersAndStartCaption()
     };
     auto snap = [d] {
         return Snapshot{d->fallCounter()->text(), d->advanceCounter()->text(), d->rightCounter()->text(),
-                        d->triesCounter()->text(), d->target()->caption(), d->target()->top(),
+                        d->triesCounter()->text(), d->target()->caption(), d->target()->twipsTop(),
                         d->target()->isHidden(), d->starBoard().shownCount(), d->fallTimer()->interval()};
     };
     const Snapshot before = snap();
@@ -273,12 +273,12 @@ void TestFormRuntime::labelTopKeepsHalfTwips()
     // Six hundred ticks: every top is 0 or 60 plus a whole number of 907.5.
     for (int i = 0; i < 600; ++i) {
         d->fallTimer()->tick();
-        const double top = d->target()->top();
+        const double top = d->target()->twipsTop();
         const double steps = (top - (i < 5 ? 60.0 : 0.0)) / 907.5;
         QCOMPARE(steps, std::floor(steps));
     }
-    d->target()->setTop(967.5f);
-    QCOMPARE(d->target()->top(), 967.5f);
+    d->target()->setTwipsTop(967.5f);
+    QCOMPARE(d->target()->twipsTop(), 967.5f);
 }
 
 QTEST_MAIN(TestFormRuntime)

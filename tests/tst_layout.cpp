@@ -103,7 +103,7 @@ void TestLayout::whatTheChildSees()
     Game game;
     DrillScreen *d = game.open(screen);
     if (targetTop >= 0)
-        d->target()->setTop(targetTop);
+        d->target()->setTwipsTop(targetTop);
     const QRgb seen = render(d).pixel(pixel);
     if (color == Flower) {
         const QRgb expected = flowerAt(framedPicture(d), pixel);

@@ -237,7 +237,7 @@ private:
         if (k != wantShown)
             return name + QStringLiteral(": %1 pieces shown, %2 expected").arg(k).arg(wantShown);
         // One answer a turn; a new turn starts with the target back at the top.
-        const float top = d->target()->top();
+        const float top = d->target()->twipsTop();
         if (was.top >= BottomLine && top == 0.0f)
             was.answersThisTurn = 0;
         if (answered && ++was.answersThisTurn > 1)
@@ -275,7 +275,7 @@ private:
             auto &[state, sets] = m_drills[QString::fromLatin1(name)];
             if (sets.isEmpty()) {
                 sets = choiceSets(d, name == frmgameB::Name);
-                state.top = d->target()->top();
+                state.top = d->target()->twipsTop();
                 for (int n = 0; n < StarBoard::PieceCount; ++n)
                     state.pieces[n] = d->control<Picture>(d->profile().pieces, n);
             }

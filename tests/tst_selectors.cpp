@@ -206,10 +206,10 @@ void TestSelectors::autoAdvanceWorkedExample()
     DrillScreen *d = game.open(QStringLiteral("frmgameB"));
     for (int i = 0; i < 4; ++i)
         d->fallTimer()->tick();
-    QCOMPARE(d->target()->top(), 3690.0f);
+    QCOMPARE(d->target()->twipsTop(), 3690.0f);
     QCOMPARE(d->fallCounter()->text(), QStringLiteral("4"));
     d->allLettersButton()->click();
-    QCOMPARE(d->target()->top(), 4597.5f);
+    QCOMPARE(d->target()->twipsTop(), 4597.5f);
     QCOMPARE(d->fallCounter()->text(), QStringLiteral("0"));
     QVERIFY(d->advanceTimer()->isEnabled());
     const QMap<int, int> named{{1, 6}, {7, 6}, {8, 5}, {43, 0}, {49, 6}};
@@ -295,9 +295,9 @@ void TestSelectors::clickAfterAnAnsweredTurnKeepsTheLock()
     DrillScreen *d = game.open(screen);
     d->fallTimer()->tick();
     d->AnswerCheck(0);
-    const float top = d->target()->top();
+    const float top = d->target()->twipsTop();
     d->selectorClick(d->profile().firstSelector + 4);
-    QCOMPARE(d->target()->top(), top + 907.5f);
+    QCOMPARE(d->target()->twipsTop(), top + 907.5f);
     QVERIFY(d->target()->isHidden());
     for (int k = 0; k < 4; ++k)
         QVERIFY(!d->choice(k)->isEnabled());
@@ -311,13 +311,13 @@ void TestSelectors::clickMidFallStepsOnce()
     Game::tickPastLine(d);
     d->fallTimer()->tick(); // new turn at "6"
     d->fallTimer()->tick();
-    QCOMPARE(d->target()->top(), 907.5f);
+    QCOMPARE(d->target()->twipsTop(), 907.5f);
     d->selectorClick(4);
-    QCOMPARE(d->target()->top(), 1815.0f);
+    QCOMPARE(d->target()->twipsTop(), 1815.0f);
     QCOMPARE(d->target()->caption(), utf("ظ"));
     // Clicking it again: "0" over "0" changes nothing and runs nothing.
     d->selectorClick(4);
-    QCOMPARE(d->target()->top(), 1815.0f);
+    QCOMPARE(d->target()->twipsTop(), 1815.0f);
 }
 
 void TestSelectors::advanceStopsOnStartAndBack()

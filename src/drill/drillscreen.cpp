@@ -6,7 +6,6 @@
 #include "button.h"
 #include "counter.h"
 #include "formruntime.h"
-#include "frmgameaaaa.h"
 #include "label.h"
 #include "picture.h"
 #include "textfield.h"
@@ -90,13 +89,13 @@ void DrillScreen::fallTick()
 
 void DrillScreen::FallStep()
 {
-    if (m_target->top() < BottomLine) {
+    if (m_target->twipsTop() < BottomLine) {
         const float step = m_target->twipsHeight() / 2.0f;
-        m_target->setTop(m_target->top() + step);
+        m_target->setTwipsTop(m_target->twipsTop() + step);
         return;
     }
     // A new turn: back to the top, shown, the choices unlocked.
-    m_target->setTop(0.0f);
+    m_target->setTwipsTop(0.0f);
     m_target->show();
     for (Label *c : m_choices)
         c->setEnabled(true);
@@ -159,7 +158,7 @@ void DrillScreen::advanceTick()
 
 void DrillScreen::AdvanceStep()
 {
-    if (m_target->top() <= BottomLine)
+    if (m_target->twipsTop() <= BottomLine)
         return;
     const int r = counterRemainder(m_advanceCounter->text(), m_profile.schedulePeriod);
     constexpr int BandWidth = 7;
@@ -209,7 +208,7 @@ void DrillScreen::backClick()
     m_advanceTimer->setEnabled(false);
     m_start->setCaption(QString::fromUtf8(captions::Start));
     runtime().HideScreen(this);
-    runtime().ShowScreen(QString::fromLatin1(frmgameAAAA::Name));
+    runtime().ShowScreen(runtime().startScreen());
 }
 
 void DrillScreen::closedByFrame()

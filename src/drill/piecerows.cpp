@@ -21,10 +21,10 @@ std::vector<ControlRow> pieceRows(const char *name, const PiecePlaces &places,
     for (int n : controlOrder) {
         const PiecePlace p = places[n];
         if (isSun(n))
-            rows.push_back(row::picture(name, n, pictures::sun, p.left, p.top, SunSize, SunSize,
+            rows.push_back(row::picture(name, n, pictures::sun, p.twipsLeft, p.twipsTop, SunSize, SunSize,
                                         flag::Hidden, "شمس"));
         else
-            rows.push_back(row::picture(name, n, pictures::star, p.left, p.top, StarWidth,
+            rows.push_back(row::picture(name, n, pictures::star, p.twipsLeft, p.twipsTop, StarWidth,
                                         StarHeight, flag::Hidden, "نجمة"));
     }
     return rows;

@@ -10,7 +10,7 @@
 
 struct PiecePlace
 {
-    float left, top;
+    float twipsLeft, twipsTop;
 };
 
 using PiecePlaces = std::array<PiecePlace, 81>;

@@ -1,4 +1,4 @@
-// Registers the game's three screens with the runtime.
+// Registers the game's three screens with the runtime, the menu first to show.
 #include "screens.h"
 
 #include "formruntime.h"
@@ -14,4 +14,5 @@ void registerScreens(FormRuntime &runtime)
                            [](FormRuntime &rt) { return std::make_unique<frmgameB>(rt); });
     runtime.registerScreen(QString::fromLatin1(frmg15::Name),
                            [](FormRuntime &rt) { return std::make_unique<frmg15>(rt); });
+    runtime.setStartScreen(QString::fromLatin1(frmgameAAAA::Name));
 }

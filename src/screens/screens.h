@@ -1,4 +1,4 @@
-// Registers the game's three screens with the runtime.
+// Registers the game's three screens with the runtime, the menu first to show.
 #pragma once
 
 class FormRuntime;

@@ -23,6 +23,9 @@ public:
     ~FormRuntime() override;
 
     void registerScreen(const QString &name, Factory factory);
+    // The screen the program opens with, and the one a screen's "back" returns to.
+    void setStartScreen(const QString &name) { m_startScreen = name; }
+    const QString &startScreen() const { return m_startScreen; }
 
     // Loads the screen on first use, shows it modelessly and activates it. A
     // screen shown for the first time is centred on the display and its first
@@ -51,6 +54,7 @@ private:
     QList<Screen *> m_loaded;
     std::vector<std::unique_ptr<Screen>> m_owned;
     std::vector<std::unique_ptr<Screen>> m_unloaded;
+    QString m_startScreen;
     bool m_ended = false;
 };
 

@@ -47,7 +47,7 @@ void Label::setBorder(bool border)
     update();
 }
 
-void Label::setTop(float top)
+void Label::setTwipsTop(float top)
 {
     m_top = top;
     place();

@@ -20,11 +20,11 @@ public:
     void setForeColor(const QColor &color);
     void setBorder(bool border);
 
-    float left() const { return m_left; }
-    float top() const { return m_top; }
+    float twipsLeft() const { return m_left; }
+    float twipsTop() const { return m_top; }
     float twipsWidth() const { return m_width; }
     float twipsHeight() const { return m_height; }
-    void setTop(float top);
+    void setTwipsTop(float top);
     void setTwipsHeight(float height);
     void setTwips(float left, float top, float width, float height);
 

@@ -34,7 +34,7 @@ struct ControlRow
     const char *caption; // UTF-8; caption of a button or label, text of a field
     Rgb back;            // background; the line colour of a frame
     Rgb fore;            // text colour
-    float left, top, width, height;
+    float twipsLeft, twipsTop, twipsWidth, twipsHeight;
     Typeface font;
     int tabIndex;
     unsigned flags;
@@ -47,9 +47,9 @@ struct ControlRow
 // The window itself: the first row of a screen's layout.
 struct WindowRow
 {
-    const char *name;  // frmgameAAAA, frmgameB, frmg15
+    const char *name;  // the screen's name, as the runtime knows it
     const char *title; // UTF-8
-    float clientWidth, clientHeight;
+    float twipsClientWidth, twipsClientHeight;
     Rgb back;
     const char *icon;
     const char *backgroundPicture = nullptr; // drawn at natural size, top left

@@ -25,7 +25,7 @@ Screen::Screen(FormRuntime &runtime, const WindowRow &form, std::span<const Cont
     if (form.backgroundPicture)
         m_background = picturecache::picture(form.backgroundPicture);
     // The client area in twips; the frame stays resizable and nothing moves.
-    resize(twipsToPixels(form.clientWidth), twipsToPixels(form.clientHeight));
+    resize(twipsToPixels(form.twipsClientWidth), twipsToPixels(form.twipsClientHeight));
     build(layout);
 }
 

@@ -28,7 +28,7 @@ void applyCommon(QWidget *w, const ControlRow &r)
         w->setFont(fonts::make(r.font));
     if (r.role)
         w->setAccessibleName(QString::fromUtf8(r.role));
-    w->setGeometry(twipsRect(r.left, r.top, r.width, r.height));
+    w->setGeometry(twipsRect(r.twipsLeft, r.twipsTop, r.twipsWidth, r.twipsHeight));
     w->setEnabled(!(r.flags & flag::Disabled));
     w->setVisible(!(r.flags & flag::Hidden));
 }
@@ -59,7 +59,7 @@ void Screen::build(std::span<const ControlRow> layout)
         case ControlKind::Label: {
             auto *l = new Label(this);
             applyCommon(l, r);
-            l->setTwips(r.left, r.top, r.width, r.height);
+            l->setTwips(r.twipsLeft, r.twipsTop, r.twipsWidth, r.twipsHeight);
             l->setBackColor(rgb(r.back));
             l->setForeColor(rgb(r.fore));
             l->setBorder(r.flags & flag::Border);

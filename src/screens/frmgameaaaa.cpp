@@ -3,6 +3,8 @@
 
 #include "button.h"
 #include "formruntime.h"
+#include "frmg15.h"
+#include "frmgameb.h"
 #include "pictures.h"
 
 #include <array>
@@ -40,9 +42,9 @@ frmgameAAAA::frmgameAAAA(FormRuntime &runtime)
     : Screen(runtime, Form, Layout)
 {
     connect(control<Button>("Command1"), &Button::clicked, this,
-            [this] { this->runtime().ShowScreen(QString::fromLatin1(screens::VowelDrill)); });
+            [this] { this->runtime().ShowScreen(QString::fromLatin1(frmg15::Name)); });
     connect(control<Button>("Command2"), &Button::clicked, this,
-            [this] { this->runtime().ShowScreen(QString::fromLatin1(screens::LetterDrill)); });
+            [this] { this->runtime().ShowScreen(QString::fromLatin1(frmgameB::Name)); });
     connect(control<Button>("Command3"), &Button::clicked, this,
             [this] { ExitAll(this->runtime(), ExitIndex); });
 }

@@ -16,9 +16,3 @@ public:
 protected:
     void closedByFrame() override;
 };
-
-namespace screens {
-// The names under which the drill screens are registered with the runtime.
-inline constexpr char LetterDrill[] = "frmgameB";
-inline constexpr char VowelDrill[] = "frmg15";
-}
