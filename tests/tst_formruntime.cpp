@@ -24,6 +24,8 @@ private slots:
     void changeRunsInsideTheAssignment();
     void gotFocusRunsInsideSetFocusOnAnInactiveScreen();
     void tabAndMouseRunGotFocusOnce();
+    void onlyTheLeftButtonMovesTheFocus_data();
+    void onlyTheLeftButtonMovesTheFocus();
     void labelTopKeepsHalfTwips();
 };
 
@@ -264,6 +266,44 @@ void TestFormRuntime::tabAndMouseRunGotFocusOnce()
     QTest::mouseClick(d->selector(5), Qt::LeftButton);
     QCOMPARE(focusOfFive, 1);
     QCOMPARE(clicks, 2);
+}
+
+void TestFormRuntime::onlyTheLeftButtonMovesTheFocus_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("focusRuns");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<int>("focused");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("left: GotFocus, then Click") << int(Qt::LeftButton) << 1 << 1 << 5 << utf("غ");
+    QTest::newRow("right: nothing") << int(Qt::RightButton) << 0 << 0 << 0 << utf("ش");
+    QTest::newRow("middle: nothing") << int(Qt::MiddleButton) << 0 << 0 << 0 << utf("ش");
+}
+
+void TestFormRuntime::onlyTheLeftButtonMovesTheFocus()
+{
+    QFETCH(int, button);
+    QFETCH(int, focusRuns);
+    QFETCH(int, clicks);
+    QFETCH(int, focused);
+    QFETCH(QString, target);
+    Game game;
+    DrillScreen *d = game.open(QStringLiteral("frmgameB"));
+    d->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d));
+    d->selectorClick(3);
+    int focusRunsSeen = 0, clicksSeen = 0;
+    connect(d->selector(5), &Button::focusGained, this, [&] { ++focusRunsSeen; });
+    connect(d->selector(5), &Button::clicked, this, [&] { ++clicksSeen; });
+    QTest::mouseClick(d->selector(5), Qt::MouseButton(button));
+    QCOMPARE(focusRunsSeen, focusRuns);
+    QCOMPARE(clicksSeen, clicks);
+    QCOMPARE(d->focusedButton(), d->selector(focused));
+    QCOMPARE(d->focusWidget(), d->selector(focused));
+    // A right or middle press leaves the turn alone: its target still answers.
+    QCOMPARE(d->target()->caption(), target);
+    d->AnswerCheck(1);
+    QCOMPARE(d->rightCounter()->text(), QStringLiteral("1"));
 }
 
 void TestFormRuntime::labelTopKeepsHalfTwips()
