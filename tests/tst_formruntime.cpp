@@ -3,6 +3,7 @@
 #include "gamefixture.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -27,6 +28,8 @@ private slots:
     void onlyTheLeftButtonMovesTheFocus_data();
     void onlyTheLeftButtonMovesTheFocus();
     void labelTopKeepsHalfTwips();
+    void aMissingControlStopsTheProgram_data();
+    void aMissingControlStopsTheProgram();
 };
 
 void TestFormRuntime::exitAllUnloadsLastLoadedFirst_data()
@@ -319,6 +322,60 @@ void TestFormRuntime::labelTopKeepsHalfTwips()
     }
     d->target()->setTwipsTop(967.5f);
     QCOMPARE(d->target()->twipsTop(), 967.5f);
+}
+
+void TestFormRuntime::aMissingControlStopsTheProgram_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("asLabel"); // else looked up as a button
+    QTest::addColumn<QString>("says");
+    QTest::newRow("a name the layout lacks")
+        << "frmgameB" << "Command9" << NotArray << false << "frmgameB: control Command9 (no index) is not in its layout";
+    QTest::newRow("an index past the array")
+        << "frmgameB" << "Command2" << 7 << false << "frmgameB: control Command2 (index 7) is not in its layout";
+    QTest::newRow("index 0 of an array that starts at 1")
+        << "frmg15" << "Command1" << 0 << false << "frmg15: control Command1 (index 0) is not in its layout";
+    QTest::newRow("an index on a single control")
+        << "frmgameAAAA" << "Command1" << 0 << false << "frmgameAAAA: control Command1 (index 0) is not in its layout";
+    QTest::newRow("a button looked up as a label")
+        << "frmg15" << "Command5" << NotArray << true << "frmg15: control Command5 (no index) is a Button, not a Label";
+}
+
+// The lookup stops the program, so it runs in a child: this same test, told
+// by the environment to make the lookup itself.
+void TestFormRuntime::aMissingControlStopsTheProgram()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, name);
+    QFETCH(int, index);
+    QFETCH(bool, asLabel);
+    QFETCH(QString, says);
+    if (qEnvironmentVariableIsSet("HURUF_LOOKUP_CHILD")) {
+        Game game;
+        Screen *s = screen == u"frmgameAAAA" ? game.menu() : game.open(screen);
+        const QByteArray n = name.toLatin1();
+        if (asLabel)
+            s->control<Label>(n.constData(), index);
+        else
+            s->control<Button>(n.constData(), index);
+        return; // only when the lookup went on: the parent sees status 0
+    }
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HURUF_LOOKUP_CHILD"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QTEST_DISABLE_CORE_DUMP"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QTEST_DISABLE_STACK_DUMP"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("aMissingControlStopsTheProgram:") + QString::fromUtf8(QTest::currentDataTag())});
+    QVERIFY(child.waitForFinished(120000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    QVERIFY2(child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0, qPrintable(output));
+    QVERIFY2(output.contains(says), qPrintable(output));
 }
 
 QTEST_MAIN(TestFormRuntime)
