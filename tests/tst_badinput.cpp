@@ -27,15 +27,13 @@ Counts counts(DrillScreen *d)
 }
 
 // A drill running at full speed with a fresh turn: target at the top, the
-// choices open.
+// choices open; nullptr when no fresh turn came.
 DrillScreen *runningDrill(Game &game, const QString &name)
 {
     DrillScreen *d = game.open(name);
     d->speedClick(0);
     d->startClick();
-    Game::tickPastLine(d);
-    Game::tickToNewTurn(d);
-    return d;
+    return Game::tickPastLine(d) && Game::tickToNewTurn(d) ? d : nullptr;
 }
 
 int choiceHolding(DrillScreen *d, const QString &caption)
@@ -103,9 +101,10 @@ void TestBadInput::quickClicksAnswerOnce()
     QFETCH(bool, right);
     Game game;
     DrillScreen *d = runningDrill(game, screen);
+    QVERIFY(d);
     d->AnswerCheck(choiceHolding(d, d->target()->caption())); // one star to lose
-    Game::tickPastLine(d);
-    Game::tickToNewTurn(d);
+    QVERIFY(Game::tickPastLine(d));
+    QVERIFY(Game::tickToNewTurn(d));
     const Counts before = counts(d);
     const int k = right ? choiceHolding(d, d->target()->caption())
                         : (choiceHolding(d, d->target()->caption()) + 1) % 4;
@@ -135,6 +134,7 @@ void TestBadInput::lockedControlsTakeNoClicks()
     QFETCH(QString, control);
     Game game;
     DrillScreen *d = runningDrill(game, screen);
+    QVERIFY(d);
     d->AnswerCheck(choiceHolding(d, d->target()->caption()));
     const Counts before = counts(d);
     QStringList captions;
@@ -186,6 +186,7 @@ void TestBadInput::heldKeys()
     QFETCH(int, key);
     Game game;
     Screen *s = screen == u"frmgameAAAA" ? game.menu() : runningDrill(game, screen);
+    QVERIFY(s);
     auto *d = qobject_cast<DrillScreen *>(s);
     const Counts before = d ? counts(d) : Counts{};
     // Held down: a press, then release and press again marked as repeats, as
@@ -239,6 +240,7 @@ void TestBadInput::windowsMishandledMidDrill()
     QFETCH(QString, what);
     Game game;
     DrillScreen *d = runningDrill(game, screen);
+    QVERIFY(d);
     const QRect choiceAt = d->choice(0)->geometry();
     if (what == u"shrunk to nothing")
         d->resize(1, 1);

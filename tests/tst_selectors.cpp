@@ -14,12 +14,12 @@ QStringList choiceCaptions(DrillScreen *d)
     return c;
 }
 
-// A letter screen whose target rests past the line with the fall stopped.
+// A drill screen whose target rests past the line with the fall stopped;
+// nullptr when it never got there.
 DrillScreen *restingPastLine(Game &game, const QString &name)
 {
     DrillScreen *d = game.open(name);
-    Game::tickPastLine(d);
-    return d;
+    return Game::tickPastLine(d) ? d : nullptr;
 }
 
 } // namespace
@@ -193,6 +193,7 @@ void TestSelectors::scheduleBandEdges()
     QFETCH(int, selector);
     Game game;
     DrillScreen *d = restingPastLine(game, screen);
+    QVERIFY(d);
     // Start somewhere else so that the focus has to move.
     d->advanceCounter()->setText(QStringLiteral("100000"));
     d->SetFocus(d->selector(selector == 3 ? 4 : 3));
@@ -230,6 +231,7 @@ void TestSelectors::allLettersOfTheVowelScreen()
 {
     Game game;
     DrillScreen *d = restingPastLine(game, QStringLiteral("frmg15"));
+    QVERIFY(d);
     d->SetFocus(d->selector(20));
     for (int i = 0; i < 9; ++i)
         d->advanceTimer()->tick();
@@ -308,7 +310,7 @@ void TestSelectors::clickMidFallStepsOnce()
 {
     Game game;
     DrillScreen *d = game.open(QStringLiteral("frmgameB"));
-    Game::tickPastLine(d);
+    QVERIFY(Game::tickPastLine(d));
     d->fallTimer()->tick(); // new turn at "6"
     d->fallTimer()->tick();
     QCOMPARE(d->target()->twipsTop(), 907.5f);
@@ -336,6 +338,7 @@ void TestSelectors::advanceCountPastTheIntegerLimit()
 {
     Game game;
     DrillScreen *d = restingPastLine(game, QStringLiteral("frmg15"));
+    QVERIFY(d);
     // 2147483647 mod 196 = 43: the seventh band, "خ"; then 2^32 + 5 mod 196 = 93.
     d->advanceCounter()->setText(QStringLiteral("2147483646"));
     d->advanceTimer()->tick();
