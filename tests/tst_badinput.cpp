@@ -189,6 +189,9 @@ void TestBadInput::heldKeys()
     QVERIFY(s);
     auto *d = qobject_cast<DrillScreen *>(s);
     const Counts before = d ? counts(d) : Counts{};
+    int clicks = 0;
+    for (Button *b : s->findChildren<Button *>())
+        connect(b, &Button::clicked, this, [&clicks] { ++clicks; });
     // Held down: a press, then release and press again marked as repeats, as
     // the keyboard's auto-repeat sends them, and the last release.
     const QString text = key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde ? QString(QChar(key)) : QString();
@@ -220,8 +223,20 @@ void TestBadInput::heldKeys()
             QVERIFY(!d->fallTimer()->isEnabled());
         }
     }
-    // At most the one drill a held Return or space opens from the menu.
-    QVERIFY(game.runtime.LoadedScreens().size() <= 2);
+    // However long it is held, a key clicks once: Return, Enter and space the
+    // focused button, Esc a drill's back button.
+    const bool activates = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    QCOMPARE(clicks, activates || (d && key == Qt::Key_Escape) ? 1 : 0);
+    // At start-up the menu's focus is on its first button: the vowel drill.
+    QStringList loaded;
+    for (Screen *l : game.runtime.LoadedScreens())
+        loaded << l->name();
+    QStringList expected{QStringLiteral("frmgameAAAA")};
+    if (d)
+        expected << screen;
+    else if (activates)
+        expected << QStringLiteral("frmg15");
+    QCOMPARE(loaded, expected);
 }
 
 void TestBadInput::windowsMishandledMidDrill_data()
