@@ -25,6 +25,7 @@ private slots:
     void changeRunsInsideTheAssignment();
     void gotFocusRunsInsideSetFocusOnAnInactiveScreen();
     void tabAndMouseRunGotFocusOnce();
+    void activatingAWindowIsNoFocusMove();
     void onlyTheLeftButtonMovesTheFocus_data();
     void onlyTheLeftButtonMovesTheFocus();
     void labelTopKeepsHalfTwips();
@@ -269,6 +270,27 @@ void TestFormRuntime::tabAndMouseRunGotFocusOnce()
     QTest::mouseClick(d->selector(5), Qt::LeftButton);
     QCOMPARE(focusOfFive, 1);
     QCOMPARE(clicks, 2);
+}
+
+void TestFormRuntime::activatingAWindowIsNoFocusMove()
+{
+    Game game;
+    DrillScreen *d = game.open(QStringLiteral("frmgameB"));
+    game.menu()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(game.menu()));
+    // Behind the menu the window's focus is only recorded; activating the
+    // window gives it to that control (ActiveWindowFocusReason), which is no
+    // focus move of the game's.
+    d->selector(3)->setFocus(Qt::OtherFocusReason);
+    int focusRuns = 0;
+    for (int i = 0; i < 7; ++i)
+        connect(d->selector(i), &Button::focusGained, this, [&] { ++focusRuns; });
+    d->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d));
+    QVERIFY(d->selector(3)->hasFocus());
+    QCOMPARE(focusRuns, 0);
+    QCOMPARE(d->choice(0)->caption(), utf("د"));
+    QCOMPARE(d->focusedButton(), d->selector(3));
 }
 
 void TestFormRuntime::onlyTheLeftButtonMovesTheFocus_data()
