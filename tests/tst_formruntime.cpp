@@ -111,35 +111,45 @@ void TestFormRuntime::reopeningLoadsNothingTwice()
     d->selectorClick(4);
     d->target()->setCaption(d->choice(0)->caption());
     d->AnswerCheck(0);
+    d->startClick();
+    d->allLettersClick();
     d->backClick();
     QVERIFY(d->isHidden());
     QCOMPARE(game.open(QStringLiteral("frmgameB")), d);
     QCOMPARE(game.runtime.LoadedScreens().size(), 2);
     QCOMPARE(d->choice(0)->caption(), utf("ط"));
     QCOMPARE(d->starBoard().shownCount(), 1);
+    // Both timers stay off until their own buttons are pressed again.
     QVERIFY(!d->fallTimer()->isEnabled());
+    QVERIFY(!d->advanceTimer()->isEnabled());
 }
 
 void TestFormRuntime::backResetsOnlyTimersAndStartCaption_data()
 {
     QTest::addColumn<QString>("screen");
-    QTest::addColumn<bool>("running");
-    QTest::newRow("letters, running") << "frmgameB" << true;
-    QTest::newRow("letters, stopped") << "frmgameB" << false;
-    QTest::newRow("vowels, running") << "frmg15" << true;
+    QTest::addColumn<int>("startPresses");
+    QTest::addColumn<bool>("autoAdvance");
+    QTest::addColumn<QString>("startCaption"); // before back
+    QTest::newRow("letters, running") << "frmgameB" << 1 << true << utf(captions::Stop);
+    QTest::newRow("letters, stopped") << "frmgameB" << 0 << false << utf(captions::Start);
+    QTest::newRow("vowels, running") << "frmg15" << 1 << true << utf(captions::Stop);
+    QTest::newRow("letters, stopped by a second start") << "frmgameB" << 2 << false << utf(captions::Resume);
 }
 
 void TestFormRuntime::backResetsOnlyTimersAndStartCaption()
 {
     QFETCH(QString, screen);
-    QFETCH(bool, running);
+    QFETCH(int, startPresses);
+    QFETCH(bool, autoAdvance);
+    QFETCH(QString, startCaption);
     Game game;
     DrillScreen *d = game.open(screen);
     d->speedClick(2);
-    if (running) {
+    for (int i = 0; i < startPresses; ++i)
         d->startClick();
+    if (autoAdvance)
         d->allLettersClick();
-    }
+    QCOMPARE(d->startButton()->caption(), startCaption);
     for (int i = 0; i < 3; ++i) {
         d->fallTimer()->tick();
         d->advanceTimer()->tick();
