@@ -40,8 +40,8 @@ private slots:
     void allLettersOfTheVowelScreen();
     void clickDuringAutoAdvancePastTheLine_data();
     void clickDuringAutoAdvancePastTheLine();
-    void clickAfterAnAnsweredTurnKeepsTheLock_data();
-    void clickAfterAnAnsweredTurnKeepsTheLock();
+    void clickAfterAnAnsweredTurn_data();
+    void clickAfterAnAnsweredTurn();
     void clickMidFallStepsOnce();
     void advanceStopsOnStartAndBack();
     void advanceCountPastTheIntegerLimit();
@@ -283,26 +283,35 @@ void TestSelectors::clickDuringAutoAdvancePastTheLine()
     QCOMPARE(d->advanceCounter()->text(), QStringLiteral("0"));
 }
 
-void TestSelectors::clickAfterAnAnsweredTurnKeepsTheLock_data()
+void TestSelectors::clickAfterAnAnsweredTurn_data()
 {
     QTest::addColumn<QString>("screen");
-    QTest::newRow("letters") << "frmgameB";
-    QTest::newRow("vowels") << "frmg15";
+    QTest::addColumn<float>("top"); // where the answered target stands at the click
+    QTest::addColumn<float>("topAfter");
+    QTest::addColumn<bool>("newTurn");
+    for (const char *screen : {"frmgameB", "frmg15"}) {
+        QTest::addRow("%s, mid fall: the lock stays", screen) << screen << 967.5f << 1875.0f << false;
+        QTest::addRow("%s, at the line: a new open turn", screen) << screen << 4500.0f << 0.0f << true;
+        QTest::addRow("%s, past the line: a new open turn", screen) << screen << 4597.5f << 0.0f << true;
+    }
 }
 
-void TestSelectors::clickAfterAnAnsweredTurnKeepsTheLock()
+void TestSelectors::clickAfterAnAnsweredTurn()
 {
     QFETCH(QString, screen);
+    QFETCH(float, top);
+    QFETCH(float, topAfter);
+    QFETCH(bool, newTurn);
     Game game;
     DrillScreen *d = game.open(screen);
     d->fallTimer()->tick();
     d->AnswerCheck(0);
-    const float top = d->target()->twipsTop();
+    d->target()->setTwipsTop(top);
     d->selectorClick(d->profile().firstSelector + 4);
-    QCOMPARE(d->target()->twipsTop(), top + 907.5f);
-    QVERIFY(d->target()->isHidden());
+    QCOMPARE(d->target()->twipsTop(), topAfter);
+    QCOMPARE(d->target()->isHidden(), !newTurn);
     for (int k = 0; k < 4; ++k)
-        QVERIFY(!d->choice(k)->isEnabled());
+        QCOMPARE(d->choice(k)->isEnabled(), newTurn);
     QCOMPARE(d->target()->caption(), d->choice(d->profile().clickTargetChoice)->caption());
 }
 
