@@ -37,6 +37,7 @@ private slots:
     void scheduleBandEdges_data();
     void scheduleBandEdges();
     void autoAdvanceWorkedExample();
+    void allLettersOfTheVowelScreen_data();
     void allLettersOfTheVowelScreen();
     void clickDuringAutoAdvancePastTheLine_data();
     void clickDuringAutoAdvancePastTheLine();
@@ -227,21 +228,49 @@ void TestSelectors::autoAdvanceWorkedExample()
     QCOMPARE(d->advanceCounter()->text(), QStringLiteral("49"));
 }
 
+void TestSelectors::allLettersOfTheVowelScreen_data()
+{
+    QTest::addColumn<bool>("midFall");
+    QTest::addColumn<QList<int>>("focused"); // the selectors whose GotFocus the click runs
+    QTest::addColumn<float>("top");
+    QTest::newRow("resting past the line: a new turn, then alif") << false << QList<int>{1} << 0.0f;
+    QTest::newRow("taken past the line by its first step: beh, then alif")
+        << true << QList<int>{2, 1} << 4597.5f;
+}
+
 void TestSelectors::allLettersOfTheVowelScreen()
 {
+    QFETCH(bool, midFall);
+    QFETCH(QList<int>, focused);
+    QFETCH(float, top);
     Game game;
-    DrillScreen *d = restingPastLine(game, QStringLiteral("frmg15"));
-    QVERIFY(d);
-    d->SetFocus(d->selector(20));
-    for (int i = 0; i < 9; ++i)
-        d->advanceTimer()->tick();
+    DrillScreen *d = game.open(QStringLiteral("frmg15"));
+    if (midFall) {
+        // At 3690, with the advance counter moved on while the target fell.
+        for (int i = 0; i < 4; ++i)
+            d->fallTimer()->tick();
+        for (int i = 0; i < 5; ++i)
+            d->advanceTimer()->tick();
+    } else {
+        QVERIFY(Game::tickPastLine(d));
+        d->SetFocus(d->selector(20));
+        for (int i = 0; i < 9; ++i)
+            d->advanceTimer()->tick();
+    }
     QCOMPARE(d->focusedButton(), d->selector(1));
-    // "0" into the fall counter starts a new turn; the advance reset then finds
-    // the target at the top. The click has put the focus on the button itself,
-    // so focusing alif again loads it and shows its fatha form.
+    QList<int> seen;
+    for (int i = 1; i <= 28; ++i)
+        connect(d->selector(i), &Button::focusGained, this, [&seen, i] { seen << i; });
+    // Resting past the line, "0" into the fall counter starts a new turn and
+    // the advance reset finds the target at the top; from 3690 it takes the
+    // target past the line, so the advance reset names beh first. The click
+    // has put the focus on the button itself, so focusing alif again loads it
+    // and shows its fatha form.
     d->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(d));
     QTest::mouseClick(d->allLettersButton(), Qt::LeftButton);
+    QCOMPARE(seen, focused);
+    QCOMPARE(d->target()->twipsTop(), top);
     QCOMPARE(d->fallCounter()->text(), QStringLiteral("0"));
     QCOMPARE(d->advanceCounter()->text(), QStringLiteral("0"));
     QCOMPARE(d->focusedButton(), d->selector(1));
