@@ -44,6 +44,8 @@ private slots:
     void clickAfterAnAnsweredTurn_data();
     void clickAfterAnAnsweredTurn();
     void clickMidFallStepsOnce();
+    void sameSelectorClickedTwice_data();
+    void sameSelectorClickedTwice();
     void advanceStopsOnStartAndBack();
     void advanceCountPastTheIntegerLimit();
 };
@@ -358,6 +360,54 @@ void TestSelectors::clickMidFallStepsOnce()
     // Clicking it again: "0" over "0" changes nothing and runs nothing.
     d->selectorClick(4);
     QCOMPARE(d->target()->twipsTop(), 1815.0f);
+}
+
+void TestSelectors::sameSelectorClickedTwice_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<int>("selector");
+    QTest::addColumn<int>("fallTicks"); // between the two clicks
+    QTest::addColumn<int>("advanceTicks");
+    QTest::addColumn<float>("top"); // after the second click
+    QTest::addColumn<int>("focusRests");
+    QTest::newRow("letters, no counter moved on: nothing runs") << "frmgameB" << 4 << 0 << 0 << 60.0f << 0;
+    QTest::newRow("letters, the fall counter moved on: one more step")
+        << "frmgameB" << 4 << 2 << 0 << 2782.5f << 0;
+    QTest::newRow("vowels, the fall counter moved on: one more step") << "frmg15" << 9 << 2 << 0 << 2782.5f << 1;
+    // From 3690 the fall counter's step takes the target past the line, so
+    // the advance counter's reset moves the focus to the schedule's first row.
+    QTest::newRow("letters, both moved on: the walk's first group takes the focus")
+        << "frmgameB" << 2 << 4 << 2 << 4597.5f << 6;
+    QTest::newRow("vowels, both moved on: beh takes the focus") << "frmg15" << 9 << 4 << 2 << 4597.5f << 2;
+}
+
+void TestSelectors::sameSelectorClickedTwice()
+{
+    QFETCH(QString, screen);
+    QFETCH(int, selector);
+    QFETCH(int, fallTicks);
+    QFETCH(int, advanceTicks);
+    QFETCH(float, top);
+    QFETCH(int, focusRests);
+    Game game;
+    DrillScreen *d = game.open(screen);
+    d->selectorClick(selector);
+    const QStringList choices = choiceCaptions(d);
+    const QColor color = d->choice(0)->backColor();
+    const QString target = d->target()->caption();
+    for (int i = 0; i < fallTicks; ++i)
+        d->fallTimer()->tick();
+    for (int i = 0; i < advanceTicks; ++i)
+        d->advanceTimer()->tick();
+    d->selectorClick(selector);
+    QCOMPARE(d->target()->twipsTop(), top);
+    QCOMPARE(d->focusedButton(), d->selector(focusRests));
+    QCOMPARE(choiceCaptions(d), choices);
+    QCOMPARE(d->choice(0)->backColor(), color);
+    QCOMPARE(d->target()->caption(), target);
+    QCOMPARE(d->fallCounter()->text(), QStringLiteral("0"));
+    QCOMPARE(d->advanceCounter()->text(), QStringLiteral("0"));
+    QVERIFY(!d->advanceTimer()->isEnabled());
 }
 
 void TestSelectors::advanceStopsOnStartAndBack()
