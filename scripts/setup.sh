@@ -9,7 +9,8 @@ HURUF_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 HURUF_BUILD="${HURUF_BUILD:-$HURUF_ROOT/build}"
 
 # The Debian packages each kind of work needs, one list a file: build.txt
-# for building and running, the others for testing and packaging.
+# for building and running, the others for testing, packaging, the benchmark
+# (bench.txt) and the macOS icon (macos-icon.txt).
 huruf_packages() {
     local list
     for list in "$@"; do
@@ -17,8 +18,9 @@ huruf_packages() {
     done
 }
 mapfile -t HURUF_PACKAGES < <(huruf_packages build)
-mapfile -t HURUF_TEST_PACKAGES < <(cd "$HURUF_ROOT/scripts/packages" && for f in *.txt; do
-    [ "$f" = build.txt ] || grep -v '^#' "$f" | grep -v '^[[:space:]]*$'; done)
+# What the whole test suite runs on: the real-window tools, the picture
+# rebuild check and the package checks.
+mapfile -t HURUF_TEST_PACKAGES < <(huruf_packages test e2e art packaging | sort -u)
 
 huruf_install() {
     local missing=()
@@ -33,8 +35,10 @@ huruf_install() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Configures on the first build, and again whenever it is given CMake flags
+# (huruf_build -DHURUF_BENCH=ON), so that flags reach an existing build too.
 huruf_build() {
-    if [ ! -f "$HURUF_BUILD/CMakeCache.txt" ]; then
+    if [ ! -f "$HURUF_BUILD/CMakeCache.txt" ] || [ $# -gt 0 ]; then
         cmake -S "$HURUF_ROOT" -B "$HURUF_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
     fi
     cmake --build "$HURUF_BUILD" --parallel

@@ -33,22 +33,29 @@ struct Game
         return static_cast<DrillScreen *>(runtime.ShowScreen(name));
     }
 
-    // Fall ticks until the target has just started a new turn (top 0).
-    static void tickToNewTurn(DrillScreen *d)
+    // Fall ticks until the target has just started a new turn (top 0); false
+    // when a turn's worth of ticks and more brought none.
+    [[nodiscard]] static bool tickToNewTurn(DrillScreen *d)
     {
-        for (int guard = 0; guard < 20; ++guard) {
+        for (int guard = 0; guard < GiveUpAfter; ++guard) {
             d->fallTimer()->tick();
             if (d->target()->twipsTop() == 0.0f)
-                return;
+                return true;
         }
+        return false;
     }
 
-    // Fall ticks until the target rests past the bottom line.
-    static void tickPastLine(DrillScreen *d)
+    // Fall ticks until the target rests past the bottom line; false when it
+    // never got there.
+    [[nodiscard]] static bool tickPastLine(DrillScreen *d)
     {
-        for (int guard = 0; guard < 20 && d->target()->twipsTop() <= BottomLine; ++guard)
+        for (int guard = 0; guard < GiveUpAfter && d->target()->twipsTop() <= BottomLine; ++guard)
             d->fallTimer()->tick();
+        return d->target()->twipsTop() > BottomLine;
     }
+
+    // A turn takes six ticks; twenty without the state looked for is a fault.
+    static constexpr int GiveUpAfter = 20;
 };
 
 inline QString utf(const char *s)

@@ -68,7 +68,7 @@ void TestAnswerCheck::rightRightWrongRight()
     const Answer answers[] = {{true, "1", "1", {0}}, {true, "2", "2", {0, 1}},
                               {false, "2", "3", {0}}, {true, "3", "4", {0, 1}}};
     for (const Answer &a : answers) {
-        Game::tickToNewTurn(d);
+        QVERIFY(Game::tickToNewTurn(d));
         int clicked = 0;
         while (clicked < 4 && (d->choice(clicked)->caption() == d->target()->caption()) != a.right)
             ++clicked;
@@ -186,7 +186,7 @@ void TestAnswerCheck::lockedTurnTakesNoSecondClick()
     QCOMPARE(d->starBoard().shownCount(), 1);
     // The fall goes on and the next turn unlocks the choices.
     QCOMPARE(d->fallTimer()->isEnabled(), false);
-    Game::tickToNewTurn(d);
+    QVERIFY(Game::tickToNewTurn(d));
     QVERIFY(d->choice(second)->isEnabled());
 }
 

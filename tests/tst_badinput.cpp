@@ -27,15 +27,13 @@ Counts counts(DrillScreen *d)
 }
 
 // A drill running at full speed with a fresh turn: target at the top, the
-// choices open.
+// choices open; nullptr when no fresh turn came.
 DrillScreen *runningDrill(Game &game, const QString &name)
 {
     DrillScreen *d = game.open(name);
     d->speedClick(0);
     d->startClick();
-    Game::tickPastLine(d);
-    Game::tickToNewTurn(d);
-    return d;
+    return Game::tickPastLine(d) && Game::tickToNewTurn(d) ? d : nullptr;
 }
 
 int choiceHolding(DrillScreen *d, const QString &caption)
@@ -103,9 +101,10 @@ void TestBadInput::quickClicksAnswerOnce()
     QFETCH(bool, right);
     Game game;
     DrillScreen *d = runningDrill(game, screen);
+    QVERIFY(d);
     d->AnswerCheck(choiceHolding(d, d->target()->caption())); // one star to lose
-    Game::tickPastLine(d);
-    Game::tickToNewTurn(d);
+    QVERIFY(Game::tickPastLine(d));
+    QVERIFY(Game::tickToNewTurn(d));
     const Counts before = counts(d);
     const int k = right ? choiceHolding(d, d->target()->caption())
                         : (choiceHolding(d, d->target()->caption()) + 1) % 4;
@@ -135,6 +134,7 @@ void TestBadInput::lockedControlsTakeNoClicks()
     QFETCH(QString, control);
     Game game;
     DrillScreen *d = runningDrill(game, screen);
+    QVERIFY(d);
     d->AnswerCheck(choiceHolding(d, d->target()->caption()));
     const Counts before = counts(d);
     QStringList captions;
@@ -186,8 +186,12 @@ void TestBadInput::heldKeys()
     QFETCH(int, key);
     Game game;
     Screen *s = screen == u"frmgameAAAA" ? game.menu() : runningDrill(game, screen);
+    QVERIFY(s);
     auto *d = qobject_cast<DrillScreen *>(s);
     const Counts before = d ? counts(d) : Counts{};
+    int clicks = 0;
+    for (Button *b : s->findChildren<Button *>())
+        connect(b, &Button::clicked, this, [&clicks] { ++clicks; });
     // Held down: a press, then release and press again marked as repeats, as
     // the keyboard's auto-repeat sends them, and the last release.
     const QString text = key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde ? QString(QChar(key)) : QString();
@@ -219,8 +223,20 @@ void TestBadInput::heldKeys()
             QVERIFY(!d->fallTimer()->isEnabled());
         }
     }
-    // At most the one drill a held Return or space opens from the menu.
-    QVERIFY(game.runtime.LoadedScreens().size() <= 2);
+    // However long it is held, a key clicks once: Return, Enter and space the
+    // focused button, Esc a drill's back button.
+    const bool activates = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    QCOMPARE(clicks, activates || (d && key == Qt::Key_Escape) ? 1 : 0);
+    // At start-up the menu's focus is on its first button: the vowel drill.
+    QStringList loaded;
+    for (Screen *l : game.runtime.LoadedScreens())
+        loaded << l->name();
+    QStringList expected{QStringLiteral("frmgameAAAA")};
+    if (d)
+        expected << screen;
+    else if (activates)
+        expected << QStringLiteral("frmg15");
+    QCOMPARE(loaded, expected);
 }
 
 void TestBadInput::windowsMishandledMidDrill_data()
@@ -239,6 +255,7 @@ void TestBadInput::windowsMishandledMidDrill()
     QFETCH(QString, what);
     Game game;
     DrillScreen *d = runningDrill(game, screen);
+    QVERIFY(d);
     const QRect choiceAt = d->choice(0)->geometry();
     if (what == u"shrunk to nothing")
         d->resize(1, 1);

@@ -26,6 +26,10 @@ void TestCounter::incrementWritesPlainDigits_data()
     QTest::newRow("past the 32-bit limit") << "2147483647" << "2147483648";
     QTest::newRow("past exact doubles") << "9007199254740992" << "9007199254740993";
     QTest::newRow("twenty nines") << "99999999999999999999" << "100000000000000000000";
+    // A number written back has no leading zeros, whatever the text held.
+    QTest::newRow("leading zeros") << "007" << "8";
+    QTest::newRow("leading zeros and a carry") << "0099" << "100";
+    QTest::newRow("all zeros") << "000" << "1";
 }
 
 void TestCounter::incrementWritesPlainDigits()
@@ -69,6 +73,9 @@ void TestCounter::touchingControlsStillTouch_data()
     QTest::newRow("selectors 5 and 6 meet at 5610") << 4995.0 << 615.0 << 5610.0;
     QTest::newRow("half-pixel edge 7.5 px") << 0.0 << 112.5 << 112.5;
     QTest::newRow("choices 3 and 2 of the letter screen") << 4860.0 << 1215.0 << 6075.0;
+    // Left and width both on half pixels: rounding the width on its own
+    // would give 8 pixels, where the edges 7.5 and 15 give 7.
+    QTest::newRow("half-pixel left and width") << 112.5 << 112.5 << 225.0;
 }
 
 void TestCounter::touchingControlsStillTouch()

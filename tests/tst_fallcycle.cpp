@@ -75,7 +75,7 @@ void TestFallCycle::sevenTurnsPickTheirChoices()
     for (int round = 0; round < 2; ++round) {
         for (int turn = 0; turn < 7; ++turn) {
             const int before = d->fallCounter()->text().toInt();
-            Game::tickToNewTurn(d);
+            QVERIFY(Game::tickToNewTurn(d));
             QCOMPARE(d->fallCounter()->text().toInt(), before + 6);
             QCOMPARE(d->target()->caption(), d->choice(picks[turn])->caption());
         }
@@ -217,7 +217,7 @@ void TestFallCycle::hiddenTargetKeepsFalling()
     QVERIFY(d->target()->isHidden());
     d->fallTimer()->tick();
     QCOMPARE(d->target()->twipsTop(), 1875.0f);
-    Game::tickToNewTurn(d);
+    QVERIFY(Game::tickToNewTurn(d));
     QVERIFY(!d->target()->isHidden());
     for (int k = 0; k < 4; ++k)
         QVERIFY(d->choice(k)->isEnabled());
@@ -237,13 +237,13 @@ void TestFallCycle::countPastTheIntegerLimitKeepsPicking()
     DrillScreen *d = game.open(screen);
     const auto &pick = d->profile().pickTable;
     // Rest the target past the line, then set the count just below the limit.
-    Game::tickPastLine(d);
+    QVERIFY(Game::tickPastLine(d));
     d->fallCounter()->setText(QStringLiteral("2147483645")); // a new turn at r = 2147483645 mod 7 = 6
     QCOMPARE(d->target()->caption(), d->choice(pick[6])->caption());
-    Game::tickToNewTurn(d); // 2147483651 mod 7 = 5
+    QVERIFY(Game::tickToNewTurn(d)); // 2147483651 mod 7 = 5
     QCOMPARE(d->fallCounter()->text(), QStringLiteral("2147483651"));
     QCOMPARE(d->target()->caption(), d->choice(pick[5])->caption());
-    Game::tickToNewTurn(d); // 2147483657 mod 7 = 4
+    QVERIFY(Game::tickToNewTurn(d)); // 2147483657 mod 7 = 4
     QCOMPARE(d->target()->caption(), d->choice(pick[4])->caption());
 }
 

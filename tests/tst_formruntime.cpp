@@ -3,6 +3,7 @@
 #include "gamefixture.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -24,7 +25,12 @@ private slots:
     void changeRunsInsideTheAssignment();
     void gotFocusRunsInsideSetFocusOnAnInactiveScreen();
     void tabAndMouseRunGotFocusOnce();
+    void activatingAWindowIsNoFocusMove();
+    void onlyTheLeftButtonMovesTheFocus_data();
+    void onlyTheLeftButtonMovesTheFocus();
     void labelTopKeepsHalfTwips();
+    void aMissingControlStopsTheProgram_data();
+    void aMissingControlStopsTheProgram();
 };
 
 void TestFormRuntime::exitAllUnloadsLastLoadedFirst_data()
@@ -105,35 +111,45 @@ void TestFormRuntime::reopeningLoadsNothingTwice()
     d->selectorClick(4);
     d->target()->setCaption(d->choice(0)->caption());
     d->AnswerCheck(0);
+    d->startClick();
+    d->allLettersClick();
     d->backClick();
     QVERIFY(d->isHidden());
     QCOMPARE(game.open(QStringLiteral("frmgameB")), d);
     QCOMPARE(game.runtime.LoadedScreens().size(), 2);
     QCOMPARE(d->choice(0)->caption(), utf("ط"));
     QCOMPARE(d->starBoard().shownCount(), 1);
+    // Both timers stay off until their own buttons are pressed again.
     QVERIFY(!d->fallTimer()->isEnabled());
+    QVERIFY(!d->advanceTimer()->isEnabled());
 }
 
 void TestFormRuntime::backResetsOnlyTimersAndStartCaption_data()
 {
     QTest::addColumn<QString>("screen");
-    QTest::addColumn<bool>("running");
-    QTest::newRow("letters, running") << "frmgameB" << true;
-    QTest::newRow("letters, stopped") << "frmgameB" << false;
-    QTest::newRow("vowels, running") << "frmg15" << true;
+    QTest::addColumn<int>("startPresses");
+    QTest::addColumn<bool>("autoAdvance");
+    QTest::addColumn<QString>("startCaption"); // before back
+    QTest::newRow("letters, running") << "frmgameB" << 1 << true << utf(captions::Stop);
+    QTest::newRow("letters, stopped") << "frmgameB" << 0 << false << utf(captions::Start);
+    QTest::newRow("vowels, running") << "frmg15" << 1 << true << utf(captions::Stop);
+    QTest::newRow("letters, stopped by a second start") << "frmgameB" << 2 << false << utf(captions::Resume);
 }
 
 void TestFormRuntime::backResetsOnlyTimersAndStartCaption()
 {
     QFETCH(QString, screen);
-    QFETCH(bool, running);
+    QFETCH(int, startPresses);
+    QFETCH(bool, autoAdvance);
+    QFETCH(QString, startCaption);
     Game game;
     DrillScreen *d = game.open(screen);
     d->speedClick(2);
-    if (running) {
+    for (int i = 0; i < startPresses; ++i)
         d->startClick();
+    if (autoAdvance)
         d->allLettersClick();
-    }
+    QCOMPARE(d->startButton()->caption(), startCaption);
     for (int i = 0; i < 3; ++i) {
         d->fallTimer()->tick();
         d->advanceTimer()->tick();
@@ -266,6 +282,65 @@ void TestFormRuntime::tabAndMouseRunGotFocusOnce()
     QCOMPARE(clicks, 2);
 }
 
+void TestFormRuntime::activatingAWindowIsNoFocusMove()
+{
+    Game game;
+    DrillScreen *d = game.open(QStringLiteral("frmgameB"));
+    game.menu()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(game.menu()));
+    // Behind the menu the window's focus is only recorded; activating the
+    // window gives it to that control (ActiveWindowFocusReason), which is no
+    // focus move of the game's.
+    d->selector(3)->setFocus(Qt::OtherFocusReason);
+    int focusRuns = 0;
+    for (int i = 0; i < 7; ++i)
+        connect(d->selector(i), &Button::focusGained, this, [&] { ++focusRuns; });
+    d->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d));
+    QVERIFY(d->selector(3)->hasFocus());
+    QCOMPARE(focusRuns, 0);
+    QCOMPARE(d->choice(0)->caption(), utf("د"));
+    QCOMPARE(d->focusedButton(), d->selector(3));
+}
+
+void TestFormRuntime::onlyTheLeftButtonMovesTheFocus_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("focusRuns");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<int>("focused");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("left: GotFocus, then Click") << int(Qt::LeftButton) << 1 << 1 << 5 << utf("غ");
+    QTest::newRow("right: nothing") << int(Qt::RightButton) << 0 << 0 << 0 << utf("ش");
+    QTest::newRow("middle: nothing") << int(Qt::MiddleButton) << 0 << 0 << 0 << utf("ش");
+}
+
+void TestFormRuntime::onlyTheLeftButtonMovesTheFocus()
+{
+    QFETCH(int, button);
+    QFETCH(int, focusRuns);
+    QFETCH(int, clicks);
+    QFETCH(int, focused);
+    QFETCH(QString, target);
+    Game game;
+    DrillScreen *d = game.open(QStringLiteral("frmgameB"));
+    d->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d));
+    d->selectorClick(3);
+    int focusRunsSeen = 0, clicksSeen = 0;
+    connect(d->selector(5), &Button::focusGained, this, [&] { ++focusRunsSeen; });
+    connect(d->selector(5), &Button::clicked, this, [&] { ++clicksSeen; });
+    QTest::mouseClick(d->selector(5), Qt::MouseButton(button));
+    QCOMPARE(focusRunsSeen, focusRuns);
+    QCOMPARE(clicksSeen, clicks);
+    QCOMPARE(d->focusedButton(), d->selector(focused));
+    QCOMPARE(d->focusWidget(), d->selector(focused));
+    // A right or middle press leaves the turn alone: its target still answers.
+    QCOMPARE(d->target()->caption(), target);
+    d->AnswerCheck(1);
+    QCOMPARE(d->rightCounter()->text(), QStringLiteral("1"));
+}
+
 void TestFormRuntime::labelTopKeepsHalfTwips()
 {
     Game game;
@@ -279,6 +354,60 @@ void TestFormRuntime::labelTopKeepsHalfTwips()
     }
     d->target()->setTwipsTop(967.5f);
     QCOMPARE(d->target()->twipsTop(), 967.5f);
+}
+
+void TestFormRuntime::aMissingControlStopsTheProgram_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("asLabel"); // else looked up as a button
+    QTest::addColumn<QString>("says");
+    QTest::newRow("a name the layout lacks")
+        << "frmgameB" << "Command9" << NotArray << false << "frmgameB: control Command9 (no index) is not in its layout";
+    QTest::newRow("an index past the array")
+        << "frmgameB" << "Command2" << 7 << false << "frmgameB: control Command2 (index 7) is not in its layout";
+    QTest::newRow("index 0 of an array that starts at 1")
+        << "frmg15" << "Command1" << 0 << false << "frmg15: control Command1 (index 0) is not in its layout";
+    QTest::newRow("an index on a single control")
+        << "frmgameAAAA" << "Command1" << 0 << false << "frmgameAAAA: control Command1 (index 0) is not in its layout";
+    QTest::newRow("a button looked up as a label")
+        << "frmg15" << "Command5" << NotArray << true << "frmg15: control Command5 (no index) is a Button, not a Label";
+}
+
+// The lookup stops the program, so it runs in a child: this same test, told
+// by the environment to make the lookup itself.
+void TestFormRuntime::aMissingControlStopsTheProgram()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, name);
+    QFETCH(int, index);
+    QFETCH(bool, asLabel);
+    QFETCH(QString, says);
+    if (qEnvironmentVariableIsSet("HURUF_LOOKUP_CHILD")) {
+        Game game;
+        Screen *s = screen == u"frmgameAAAA" ? game.menu() : game.open(screen);
+        const QByteArray n = name.toLatin1();
+        if (asLabel)
+            s->control<Label>(n.constData(), index);
+        else
+            s->control<Button>(n.constData(), index);
+        return; // only when the lookup went on: the parent sees status 0
+    }
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HURUF_LOOKUP_CHILD"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QTEST_DISABLE_CORE_DUMP"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QTEST_DISABLE_STACK_DUMP"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("aMissingControlStopsTheProgram:") + QString::fromUtf8(QTest::currentDataTag())});
+    QVERIFY(child.waitForFinished(120000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    QVERIFY2(child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0, qPrintable(output));
+    QVERIFY2(output.contains(says), qPrintable(output));
 }
 
 QTEST_MAIN(TestFormRuntime)

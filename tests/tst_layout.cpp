@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 constexpr QRgb Flower = 0x01000000; // stands for "the flower picture's own pixel here"
@@ -54,6 +56,8 @@ private slots:
     void noButtonOrFieldOverlapsWhatIsDrawn();
     void windowsAsDefined_data();
     void windowsAsDefined();
+    void everyRoleIsAControlOfItsLayout_data();
+    void everyRoleIsAControlOfItsLayout();
     void cleanupTestCase() { m_game.reset(); }
 
 private:
@@ -247,6 +251,68 @@ void TestLayout::windowsAsDefined()
     QCOMPARE(s->layoutDirection(), Qt::RightToLeft);
     QVERIFY(!s->windowIcon().isNull());
     QCOMPARE(s->windowIcon().availableSizes().size(), 2);
+}
+
+void TestLayout::everyRoleIsAControlOfItsLayout_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::newRow("letters") << "frmgameB";
+    QTest::newRow("vowels") << "frmg15";
+}
+
+// Every control the profile names, by role, against the rows of the layout
+// itself, so that a wrong name or index reads as the role that has it.
+void TestLayout::everyRoleIsAControlOfItsLayout()
+{
+    QFETCH(QString, screen);
+    const bool letters = screen == u"frmgameB";
+    const DrillProfile &p = letters ? frmgameB::drillProfile() : frmg15::drillProfile();
+    const std::span<const ControlRow> layout = letters ? frmgameB::layout() : frmg15::layout();
+    struct Role
+    {
+        QString role;
+        ControlRef ref;
+        ControlKind kind;
+    };
+    QList<Role> roles{
+        {"fall timer", p.fallTimer, ControlKind::Timer},
+        {"fall counter", p.fallCounter, ControlKind::TextField},
+        {"advance timer", p.advanceTimer, ControlKind::Timer},
+        {"advance counter", p.advanceCounter, ControlKind::TextField},
+        {"right counter", p.rightCounter, ControlKind::TextField},
+        {"tries counter", p.triesCounter, ControlKind::TextField},
+        {"start", p.start, ControlKind::Button},
+        {"back", p.back, ControlKind::Button},
+        {"exit", p.exit, ControlKind::Button},
+        {"all letters", p.allLetters, ControlKind::Button},
+        {"target", p.target, ControlKind::Label},
+    };
+    for (const SpeedPreset &s : p.speeds)
+        roles << Role{"speed", s.button, ControlKind::Button};
+    for (int k = 0; k < 4; ++k)
+        roles << Role{"choice", {p.choices, k}, ControlKind::Label};
+    // The choices a turn, a start, a click or a focus copies into the target.
+    QList<int> copied(p.pickTable.begin(), p.pickTable.end());
+    copied << PickOutside << 2 << p.clickTargetChoice;
+    if (p.focusTargetChoice >= 0)
+        copied << p.focusTargetChoice;
+    for (int k : copied)
+        roles << Role{"copied choice", {p.choices, k}, ControlKind::Label};
+    for (int i = p.firstSelector; i <= p.lastSelector; ++i)
+        roles << Role{"selector", {p.selectors, i}, ControlKind::Button};
+    for (int i : p.scheduleBands)
+        roles << Role{"scheduled selector", {p.selectors, i}, ControlKind::Button};
+    for (int n = 0; n < StarBoard::PieceCount; ++n)
+        roles << Role{"piece", {p.pieces, n}, ControlKind::Picture};
+
+    for (const Role &r : roles) {
+        const QString what = QStringLiteral("%1 %2(%3)").arg(r.role, r.ref.name).arg(r.ref.index);
+        const auto row = std::find_if(layout.begin(), layout.end(), [&](const ControlRow &c) {
+            return qstrcmp(c.name, r.ref.name) == 0 && c.index == r.ref.index;
+        });
+        QVERIFY2(row != layout.end(), qPrintable(what + " is not in the layout"));
+        QVERIFY2(row->kind == r.kind, qPrintable(what + " is another kind of control"));
+    }
 }
 
 QTEST_MAIN(TestLayout)

@@ -21,14 +21,16 @@ QByteArray resourceBytes(const QString &path)
     return file.readAll();
 }
 
+// Past the end of a truncated file reads as 0, so the checks fail there
+// instead of reading beyond the bytes.
 quint16 le16(const QByteArray &bytes, qsizetype at)
 {
-    return qFromLittleEndian<quint16>(bytes.constData() + at);
+    return at + 2 <= bytes.size() ? qFromLittleEndian<quint16>(bytes.constData() + at) : 0;
 }
 
 quint32 le32(const QByteArray &bytes, qsizetype at)
 {
-    return qFromLittleEndian<quint32>(bytes.constData() + at);
+    return at + 4 <= bytes.size() ? qFromLittleEndian<quint32>(bytes.constData() + at) : 0;
 }
 
 int distinctColours(const QImage &image)

@@ -14,12 +14,12 @@ QStringList choiceCaptions(DrillScreen *d)
     return c;
 }
 
-// A letter screen whose target rests past the line with the fall stopped.
+// A drill screen whose target rests past the line with the fall stopped;
+// nullptr when it never got there.
 DrillScreen *restingPastLine(Game &game, const QString &name)
 {
     DrillScreen *d = game.open(name);
-    Game::tickPastLine(d);
-    return d;
+    return Game::tickPastLine(d) ? d : nullptr;
 }
 
 } // namespace
@@ -37,12 +37,15 @@ private slots:
     void scheduleBandEdges_data();
     void scheduleBandEdges();
     void autoAdvanceWorkedExample();
+    void allLettersOfTheVowelScreen_data();
     void allLettersOfTheVowelScreen();
     void clickDuringAutoAdvancePastTheLine_data();
     void clickDuringAutoAdvancePastTheLine();
-    void clickAfterAnAnsweredTurnKeepsTheLock_data();
-    void clickAfterAnAnsweredTurnKeepsTheLock();
+    void clickAfterAnAnsweredTurn_data();
+    void clickAfterAnAnsweredTurn();
     void clickMidFallStepsOnce();
+    void sameSelectorClickedTwice_data();
+    void sameSelectorClickedTwice();
     void advanceStopsOnStartAndBack();
     void advanceCountPastTheIntegerLimit();
 };
@@ -193,6 +196,7 @@ void TestSelectors::scheduleBandEdges()
     QFETCH(int, selector);
     Game game;
     DrillScreen *d = restingPastLine(game, screen);
+    QVERIFY(d);
     // Start somewhere else so that the focus has to move.
     d->advanceCounter()->setText(QStringLiteral("100000"));
     d->SetFocus(d->selector(selector == 3 ? 4 : 3));
@@ -226,20 +230,49 @@ void TestSelectors::autoAdvanceWorkedExample()
     QCOMPARE(d->advanceCounter()->text(), QStringLiteral("49"));
 }
 
+void TestSelectors::allLettersOfTheVowelScreen_data()
+{
+    QTest::addColumn<bool>("midFall");
+    QTest::addColumn<QList<int>>("focused"); // the selectors whose GotFocus the click runs
+    QTest::addColumn<float>("top");
+    QTest::newRow("resting past the line: a new turn, then alif") << false << QList<int>{1} << 0.0f;
+    QTest::newRow("taken past the line by its first step: beh, then alif")
+        << true << QList<int>{2, 1} << 4597.5f;
+}
+
 void TestSelectors::allLettersOfTheVowelScreen()
 {
+    QFETCH(bool, midFall);
+    QFETCH(QList<int>, focused);
+    QFETCH(float, top);
     Game game;
-    DrillScreen *d = restingPastLine(game, QStringLiteral("frmg15"));
-    d->SetFocus(d->selector(20));
-    for (int i = 0; i < 9; ++i)
-        d->advanceTimer()->tick();
+    DrillScreen *d = game.open(QStringLiteral("frmg15"));
+    if (midFall) {
+        // At 3690, with the advance counter moved on while the target fell.
+        for (int i = 0; i < 4; ++i)
+            d->fallTimer()->tick();
+        for (int i = 0; i < 5; ++i)
+            d->advanceTimer()->tick();
+    } else {
+        QVERIFY(Game::tickPastLine(d));
+        d->SetFocus(d->selector(20));
+        for (int i = 0; i < 9; ++i)
+            d->advanceTimer()->tick();
+    }
     QCOMPARE(d->focusedButton(), d->selector(1));
-    // "0" into the fall counter starts a new turn; the advance reset then finds
-    // the target at the top. The click has put the focus on the button itself,
-    // so focusing alif again loads it and shows its fatha form.
+    QList<int> seen;
+    for (int i = 1; i <= 28; ++i)
+        connect(d->selector(i), &Button::focusGained, this, [&seen, i] { seen << i; });
+    // Resting past the line, "0" into the fall counter starts a new turn and
+    // the advance reset finds the target at the top; from 3690 it takes the
+    // target past the line, so the advance reset names beh first. The click
+    // has put the focus on the button itself, so focusing alif again loads it
+    // and shows its fatha form.
     d->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(d));
     QTest::mouseClick(d->allLettersButton(), Qt::LeftButton);
+    QCOMPARE(seen, focused);
+    QCOMPARE(d->target()->twipsTop(), top);
     QCOMPARE(d->fallCounter()->text(), QStringLiteral("0"));
     QCOMPARE(d->advanceCounter()->text(), QStringLiteral("0"));
     QCOMPARE(d->focusedButton(), d->selector(1));
@@ -281,26 +314,35 @@ void TestSelectors::clickDuringAutoAdvancePastTheLine()
     QCOMPARE(d->advanceCounter()->text(), QStringLiteral("0"));
 }
 
-void TestSelectors::clickAfterAnAnsweredTurnKeepsTheLock_data()
+void TestSelectors::clickAfterAnAnsweredTurn_data()
 {
     QTest::addColumn<QString>("screen");
-    QTest::newRow("letters") << "frmgameB";
-    QTest::newRow("vowels") << "frmg15";
+    QTest::addColumn<float>("top"); // where the answered target stands at the click
+    QTest::addColumn<float>("topAfter");
+    QTest::addColumn<bool>("newTurn");
+    for (const char *screen : {"frmgameB", "frmg15"}) {
+        QTest::addRow("%s, mid fall: the lock stays", screen) << screen << 967.5f << 1875.0f << false;
+        QTest::addRow("%s, at the line: a new open turn", screen) << screen << 4500.0f << 0.0f << true;
+        QTest::addRow("%s, past the line: a new open turn", screen) << screen << 4597.5f << 0.0f << true;
+    }
 }
 
-void TestSelectors::clickAfterAnAnsweredTurnKeepsTheLock()
+void TestSelectors::clickAfterAnAnsweredTurn()
 {
     QFETCH(QString, screen);
+    QFETCH(float, top);
+    QFETCH(float, topAfter);
+    QFETCH(bool, newTurn);
     Game game;
     DrillScreen *d = game.open(screen);
     d->fallTimer()->tick();
     d->AnswerCheck(0);
-    const float top = d->target()->twipsTop();
+    d->target()->setTwipsTop(top);
     d->selectorClick(d->profile().firstSelector + 4);
-    QCOMPARE(d->target()->twipsTop(), top + 907.5f);
-    QVERIFY(d->target()->isHidden());
+    QCOMPARE(d->target()->twipsTop(), topAfter);
+    QCOMPARE(d->target()->isHidden(), !newTurn);
     for (int k = 0; k < 4; ++k)
-        QVERIFY(!d->choice(k)->isEnabled());
+        QCOMPARE(d->choice(k)->isEnabled(), newTurn);
     QCOMPARE(d->target()->caption(), d->choice(d->profile().clickTargetChoice)->caption());
 }
 
@@ -308,7 +350,7 @@ void TestSelectors::clickMidFallStepsOnce()
 {
     Game game;
     DrillScreen *d = game.open(QStringLiteral("frmgameB"));
-    Game::tickPastLine(d);
+    QVERIFY(Game::tickPastLine(d));
     d->fallTimer()->tick(); // new turn at "6"
     d->fallTimer()->tick();
     QCOMPARE(d->target()->twipsTop(), 907.5f);
@@ -318,6 +360,54 @@ void TestSelectors::clickMidFallStepsOnce()
     // Clicking it again: "0" over "0" changes nothing and runs nothing.
     d->selectorClick(4);
     QCOMPARE(d->target()->twipsTop(), 1815.0f);
+}
+
+void TestSelectors::sameSelectorClickedTwice_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<int>("selector");
+    QTest::addColumn<int>("fallTicks"); // between the two clicks
+    QTest::addColumn<int>("advanceTicks");
+    QTest::addColumn<float>("top"); // after the second click
+    QTest::addColumn<int>("focusRests");
+    QTest::newRow("letters, no counter moved on: nothing runs") << "frmgameB" << 4 << 0 << 0 << 60.0f << 0;
+    QTest::newRow("letters, the fall counter moved on: one more step")
+        << "frmgameB" << 4 << 2 << 0 << 2782.5f << 0;
+    QTest::newRow("vowels, the fall counter moved on: one more step") << "frmg15" << 9 << 2 << 0 << 2782.5f << 1;
+    // From 3690 the fall counter's step takes the target past the line, so
+    // the advance counter's reset moves the focus to the schedule's first row.
+    QTest::newRow("letters, both moved on: the walk's first group takes the focus")
+        << "frmgameB" << 2 << 4 << 2 << 4597.5f << 6;
+    QTest::newRow("vowels, both moved on: beh takes the focus") << "frmg15" << 9 << 4 << 2 << 4597.5f << 2;
+}
+
+void TestSelectors::sameSelectorClickedTwice()
+{
+    QFETCH(QString, screen);
+    QFETCH(int, selector);
+    QFETCH(int, fallTicks);
+    QFETCH(int, advanceTicks);
+    QFETCH(float, top);
+    QFETCH(int, focusRests);
+    Game game;
+    DrillScreen *d = game.open(screen);
+    d->selectorClick(selector);
+    const QStringList choices = choiceCaptions(d);
+    const QColor color = d->choice(0)->backColor();
+    const QString target = d->target()->caption();
+    for (int i = 0; i < fallTicks; ++i)
+        d->fallTimer()->tick();
+    for (int i = 0; i < advanceTicks; ++i)
+        d->advanceTimer()->tick();
+    d->selectorClick(selector);
+    QCOMPARE(d->target()->twipsTop(), top);
+    QCOMPARE(d->focusedButton(), d->selector(focusRests));
+    QCOMPARE(choiceCaptions(d), choices);
+    QCOMPARE(d->choice(0)->backColor(), color);
+    QCOMPARE(d->target()->caption(), target);
+    QCOMPARE(d->fallCounter()->text(), QStringLiteral("0"));
+    QCOMPARE(d->advanceCounter()->text(), QStringLiteral("0"));
+    QVERIFY(!d->advanceTimer()->isEnabled());
 }
 
 void TestSelectors::advanceStopsOnStartAndBack()
@@ -336,6 +426,7 @@ void TestSelectors::advanceCountPastTheIntegerLimit()
 {
     Game game;
     DrillScreen *d = restingPastLine(game, QStringLiteral("frmg15"));
+    QVERIFY(d);
     // 2147483647 mod 196 = 43: the seventh band, "خ"; then 2^32 + 5 mod 196 = 93.
     d->advanceCounter()->setText(QStringLiteral("2147483646"));
     d->advanceTimer()->tick();

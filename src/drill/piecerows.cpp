@@ -5,7 +5,7 @@
 #include "pictures.h"
 
 namespace {
-constexpr float StarWidth = 240, StarHeight = 225, SunSize = 480;
+constexpr float TwipsStarWidth = 240, TwipsStarHeight = 225, TwipsSunSize = 480;
 }
 
 bool isSun(int piece)
@@ -21,11 +21,11 @@ std::vector<ControlRow> pieceRows(const char *name, const PiecePlaces &places,
     for (int n : controlOrder) {
         const PiecePlace p = places[n];
         if (isSun(n))
-            rows.push_back(row::picture(name, n, pictures::sun, p.twipsLeft, p.twipsTop, SunSize, SunSize,
-                                        flag::Hidden, "شمس"));
+            rows.push_back(row::picture(name, n, pictures::sun, p.twipsLeft, p.twipsTop, TwipsSunSize,
+                                        TwipsSunSize, flag::Hidden, "شمس"));
         else
-            rows.push_back(row::picture(name, n, pictures::star, p.twipsLeft, p.twipsTop, StarWidth,
-                                        StarHeight, flag::Hidden, "نجمة"));
+            rows.push_back(row::picture(name, n, pictures::star, p.twipsLeft, p.twipsTop, TwipsStarWidth,
+                                        TwipsStarHeight, flag::Hidden, "نجمة"));
     }
     return rows;
 }

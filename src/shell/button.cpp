@@ -11,7 +11,9 @@
 Button::Button(Screen *screen)
     : QPushButton(screen), m_screen(screen)
 {
-    setFocusPolicy(Qt::StrongFocus);
+    // Tab moves the focus here; a mouse press does so only with the left
+    // button (mousePressEvent), so a right or middle press runs no GotFocus.
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 

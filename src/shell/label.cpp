@@ -49,28 +49,28 @@ void Label::setBorder(bool border)
 
 void Label::setTwipsTop(float top)
 {
-    m_top = top;
+    m_twipsTop = top;
     place();
 }
 
 void Label::setTwipsHeight(float height)
 {
-    m_height = height;
+    m_twipsHeight = height;
     place();
 }
 
 void Label::setTwips(float left, float top, float width, float height)
 {
-    m_left = left;
-    m_top = top;
-    m_width = width;
-    m_height = height;
+    m_twipsLeft = left;
+    m_twipsTop = top;
+    m_twipsWidth = width;
+    m_twipsHeight = height;
     place();
 }
 
 void Label::place()
 {
-    setGeometry(twipsRect(m_left, m_top, m_width, m_height));
+    setGeometry(twipsRect(m_twipsLeft, m_twipsTop, m_twipsWidth, m_twipsHeight));
 }
 
 QRectF Label::inkRect() const

@@ -20,10 +20,10 @@ public:
     void setForeColor(const QColor &color);
     void setBorder(bool border);
 
-    float twipsLeft() const { return m_left; }
-    float twipsTop() const { return m_top; }
-    float twipsWidth() const { return m_width; }
-    float twipsHeight() const { return m_height; }
+    float twipsLeft() const { return m_twipsLeft; }
+    float twipsTop() const { return m_twipsTop; }
+    float twipsWidth() const { return m_twipsWidth; }
+    float twipsHeight() const { return m_twipsHeight; }
     void setTwipsTop(float top);
     void setTwipsHeight(float height);
     void setTwips(float left, float top, float width, float height);
@@ -43,7 +43,7 @@ protected:
 private:
     void place();
 
-    float m_left = 0, m_top = 0, m_width = 0, m_height = 0;
+    float m_twipsLeft = 0, m_twipsTop = 0, m_twipsWidth = 0, m_twipsHeight = 0;
     QColor m_backColor = Qt::white;
     QColor m_foreColor = Qt::black;
     bool m_border = false;

@@ -59,27 +59,27 @@ struct WindowRow
 namespace row {
 
 constexpr ControlRow button(const char *name, int index, const char *caption, Rgb back,
-                            float left, float top, float width, float height,
+                            float twipsLeft, float twipsTop, float twipsWidth, float twipsHeight,
                             Typeface font, int tab, unsigned flags = flag::RightToLeft)
 {
     return {ControlKind::Button, name, index, caption, back, Default,
-            left, top, width, height, font, tab, flags};
+            twipsLeft, twipsTop, twipsWidth, twipsHeight, font, tab, flags};
 }
 
 constexpr ControlRow label(const char *name, int index, const char *caption, Rgb back, Rgb fore,
-                           float left, float top, float width, float height,
+                           float twipsLeft, float twipsTop, float twipsWidth, float twipsHeight,
                            Typeface font, int tab, unsigned flags)
 {
     return {ControlKind::Label, name, index, caption, back, fore,
-            left, top, width, height, font, tab, flags};
+            twipsLeft, twipsTop, twipsWidth, twipsHeight, font, tab, flags};
 }
 
 constexpr ControlRow textField(const char *name, const char *text, Rgb back,
-                               float left, float top, float width, float height,
+                               float twipsLeft, float twipsTop, float twipsWidth, float twipsHeight,
                                Typeface font, int tab, unsigned flags, const char *role)
 {
     return {ControlKind::TextField, name, NotArray, text, back, Default,
-            left, top, width, height, font, tab, flags, nullptr, role};
+            twipsLeft, twipsTop, twipsWidth, twipsHeight, font, tab, flags, nullptr, role};
 }
 
 constexpr ControlRow timer(const char *name, int interval, unsigned flags = flag::Disabled)
@@ -89,18 +89,19 @@ constexpr ControlRow timer(const char *name, int interval, unsigned flags = flag
 }
 
 constexpr ControlRow picture(const char *name, int index, const char *picture,
-                             float left, float top, float width, float height,
+                             float twipsLeft, float twipsTop, float twipsWidth, float twipsHeight,
                              unsigned flags, const char *role)
 {
     return {ControlKind::Picture, name, index, nullptr, Default, Default,
-            left, top, width, height, {}, NoTab, flags, picture, role};
+            twipsLeft, twipsTop, twipsWidth, twipsHeight, {}, NoTab, flags, picture, role};
 }
 
-constexpr ControlRow frame(const char *name, Rgb line, float left, float top,
-                           float width, float height, int lineWidth, unsigned flags)
+constexpr ControlRow frame(const char *name, Rgb line, float twipsLeft, float twipsTop,
+                           float twipsWidth, float twipsHeight, int lineWidth, unsigned flags)
 {
     return {ControlKind::Frame, name, NotArray, nullptr, line, Default,
-            left, top, width, height, {}, NoTab, flags, nullptr, "إطار", 0, lineWidth};
+            twipsLeft, twipsTop, twipsWidth, twipsHeight, {}, NoTab, flags, nullptr, "إطار", 0,
+            lineWidth};
 }
 
 } // namespace row

@@ -39,6 +39,18 @@ QString Screen::controlKey(const char *name, int index)
     return key;
 }
 
+void Screen::noSuchControl(const char *controlName, int index, const char *kind,
+                           const QObject *found) const
+{
+    const QString which = index == NotArray ? QStringLiteral("no index") : QStringLiteral("index %1").arg(index);
+    const QString what = found ? QStringLiteral("is a %1, not a %2")
+                                     .arg(QString::fromLatin1(found->metaObject()->className()),
+                                          QString::fromLatin1(kind))
+                               : QStringLiteral("is not in its layout");
+    qFatal("Screen %s: control %s (%s) %s", qPrintable(name()), controlName, qPrintable(which),
+           qPrintable(what));
+}
+
 void Screen::SetFocus(Button *button)
 {
     if (!button)

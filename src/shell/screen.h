@@ -24,10 +24,16 @@ public:
     FormRuntime &runtime() const { return m_runtime; }
 
     // A control by its name and, for a member of a control array, its index.
+    // A name or index that the layout lacks, or a control of another kind, is
+    // a mistake in the game: it stops the program here, naming all three.
     template<class T>
     T *control(const char *name, int index = NotArray) const
     {
-        return qobject_cast<T *>(m_controls.value(controlKey(name, index)));
+        QObject *found = m_controls.value(controlKey(name, index));
+        T *c = qobject_cast<T *>(found);
+        if (!c)
+            noSuchControl(name, index, T::staticMetaObject.className(), found);
+        return c;
     }
     static QString controlKey(const char *name, int index);
 
@@ -60,6 +66,8 @@ protected:
 
 private:
     void build(std::span<const ControlRow> layout);
+    [[noreturn]] void noSuchControl(const char *controlName, int index, const char *kind,
+                                    const QObject *found) const;
 
     FormRuntime &m_runtime;
     QHash<QString, QObject *> m_controls;

@@ -8,14 +8,9 @@ TextField::TextField(QWidget *parent)
     setAlignment(Qt::AlignCenter);
     setFocusPolicy(Qt::NoFocus);
     setFrame(true);
-}
-
-void TextField::setText(const QString &text)
-{
-    if (text == QLineEdit::text())
-        return;
-    QLineEdit::setText(text);
-    emit changed();
+    // QLineEdit raises textChanged inside setText, and only when the text
+    // differs; a direct connection keeps the handler inside the assignment.
+    connect(this, &QLineEdit::textChanged, this, &TextField::changed, Qt::DirectConnection);
 }
 
 void TextField::setBackColor(const QColor &color)

@@ -10,12 +10,10 @@ class TextField : public QLineEdit
 public:
     explicit TextField(QWidget *parent);
 
-    QString text() const { return QLineEdit::text(); }
-    // Writing the text the field already holds is no change and raises none.
-    void setText(const QString &text);
     void setBackColor(const QColor &color);
 
 signals:
-    // Change: emitted before setText returns; connect directly.
+    // Change: emitted inside every setText that changes the text, before it
+    // returns; writing the text the field already holds raises none.
     void changed();
 };
