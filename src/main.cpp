@@ -10,9 +10,9 @@
 int main(int argc, char *argv[])
 {
     startup::reopenClosedStreams();
-    startup::dropUnusableScaleFactor();
     if (const QString reason = startup::missingDisplayReason(argc, argv); !reason.isEmpty())
         return startup::refuse(reason);
+    startup::dropUnusableScaleFactor();
     startup::PlatformStart platformStart(argc, argv);
     QApplication app(argc, argv);
     platformStart.started();

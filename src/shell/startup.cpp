@@ -172,9 +172,12 @@ QString whyPlatformFailed(const QString &fatal)
     static const QString noConnection = QStringLiteral("could not connect to display");
     static const QString noPlugin = QStringLiteral("Could not find the Qt platform plugin \"");
     const QList<HeldMessage> &held = startState().held;
-    for (const HeldMessage &m : held) {
+    // The X display first: where Wayland was tried and missing, X was the
+    // way out that failed.
+    for (const HeldMessage &m : held)
         if (m.text.startsWith(noConnection))
             return whyNoXDisplay(m.text.mid(noConnection.size()).trimmed());
+    for (const HeldMessage &m : held) {
         if (m.text.startsWith(noPlugin)) {
             const QString plugin = m.text.mid(noPlugin.size()).section(u'"', 0, 0);
             return QStringLiteral("the toolkit has no \"%1\" platform here%2.")
