@@ -131,6 +131,8 @@ Screen *FormRuntime::ShowScreen(const QString &name)
     place(s, guess);
     bringForward(s);
     new FirstExposure(s->windowHandle(), [this, s, guess] {
+        if (s->isFullScreen())
+            return; // no frame, and nothing to centre
         const QRect frame = s->frameGeometry();
         const QRect client = s->geometry();
         m_frameMargins = QMargins(client.left() - frame.left(), client.top() - frame.top(),
