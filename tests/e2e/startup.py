@@ -241,7 +241,7 @@ def cases(workdir):
         ("-display with no DISPLAY", {"as_option": True}, {}, [], starts()),
         ("a display reached only over TCP", {"tcp_only": True}, {}, [], starts()),
         ("closed standard error", {}, {"closed": True}, [], starts()),
-        ("a 16-bit display", {"depth": 16}, {}, [], starts()),
+        ("a 15-bit display", {"depth": 15}, {}, [], starts()),
         ("QT_SCALE_FACTOR=0", {}, {"QT_SCALE_FACTOR": "0"}, [],
          starts(centred_with_frame, says="QT_SCALE_FACTOR=0 is not a positive number")),
         ("QT_SCALE_FACTOR=none", {}, {"QT_SCALE_FACTOR": "none"}, [],
