@@ -150,10 +150,15 @@ class Game:
 # --- what a started game is checked for -------------------------------------
 
 def centred_with_frame(game):
-    left, top, width, height = game.frame(game.window(MENU))
+    """The menu, whose frame is learnt once shown, and a drill, which is
+    placed knowing it."""
     sw, sh = game.screen_size()
-    if abs(2 * left + width - sw) > 2 or abs(2 * top + height - sh) > 2:
-        raise Failure(f"menu frame at {left},{top} {width}x{height} is not centred on {sw}x{sh}")
+    for title in (MENU, LETTERS):
+        if title == LETTERS:
+            game.click(MENU, "letters")
+        left, top, width, height = game.frame(game.window(title))
+        if abs(2 * left + width - sw) > 2 or abs(2 * top + height - sh) > 2:
+            raise Failure(f"{title!r} frame at {left},{top} {width}x{height} is not centred on {sw}x{sh}")
 
 
 def corner_on_screen(game):
@@ -284,6 +289,15 @@ def latin_only_fonts(workdir):
     return conf
 
 
+def scale_of(env):
+    """The scale the game draws at: one where it drops QT_SCALE_FACTOR."""
+    try:
+        factor = float(env.get("QT_SCALE_FACTOR", "1"))
+    except ValueError:
+        return 1.0
+    return factor if factor > 0 else 1.0
+
+
 def run_case(huruf, workdir, name, server_opts, extra, options, outcome):
     env = {k: v for k, v in os.environ.items()
            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR", "XAUTHORITY",
@@ -330,8 +344,7 @@ def run_case(huruf, workdir, name, server_opts, extra, options, outcome):
                          and "first frmgameAAAA" in open(trace).read(), timeout=30)
                 check, says = outcome[1], outcome[2]
                 if server is not None:
-                    g = Game(server, game, float(env.get("QT_SCALE_FACTOR", "1") or 1)
-                             if env.get("QT_SCALE_FACTOR", "").replace(".", "").isdigit() else 1.0)
+                    g = Game(server, game, scale_of(env))
                     g.window(MENU)
                     if check:
                         check(g)
