@@ -193,7 +193,6 @@ QString whyPlatformFailed(const QString &fatal)
            + u'.';
 }
 
-// The toolkit started: its held messages go where they would have gone.
 // Standard error is the terminal's (or the log's) again; what was written
 // meanwhile is passed on or dropped.
 void restoreStandardError(bool passOn)
@@ -215,6 +214,7 @@ void restoreStandardError(bool passOn)
     s.stderrCopy = -1;
 }
 
+// The toolkit started: its held messages go where they would have gone.
 void passOnHeldMessages()
 {
     PlatformStartState &s = startState();
@@ -228,15 +228,19 @@ void passOnHeldMessages()
     s.previous = nullptr;
 }
 
+// Ends the program with the reason's line and status 1, from inside the
+// application object's constructor or just after it: nothing is left to tidy
+// up, and an abort would only add a core dump.
+[[noreturn]] void refuseNow(const QString &reason)
+{
+    restoreStandardError(false);
+    std::_Exit(startup::refuse(reason));
+}
+
 void onStartMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
-    if (type == QtFatalMsg) {
-        // Inside the application object's constructor: nothing to tidy up,
-        // and an abort would only add a core dump.
-        const QString reason = whyPlatformFailed(text);
-        restoreStandardError(false);
-        std::_Exit(startup::refuse(reason));
-    }
+    if (type == QtFatalMsg)
+        refuseNow(whyPlatformFailed(text));
     startState().held.append({type, QByteArray(context.category), text});
 }
 
@@ -319,15 +323,13 @@ PlatformStart::~PlatformStart()
 void PlatformStart::started()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen || screen->depth() < MinimumColourDepth)
-        restoreStandardError(false);
     if (!screen)
-        std::_Exit(refuse(platformPhrase() + QStringLiteral(" found no screen.")));
+        refuseNow(platformPhrase() + QStringLiteral(" found no screen."));
     if (screen->depth() < MinimumColourDepth)
-        std::_Exit(refuse(QStringLiteral("the display shows %1-bit colour, and the game draws on %2-bit colour or "
-                                         "more (start the X server with 24-bit colour).")
-                              .arg(screen->depth())
-                              .arg(MinimumColourDepth)));
+        refuseNow(QStringLiteral("the display shows %1-bit colour, and the game draws on %2-bit colour or more "
+                                 "(start the X server with 24-bit colour).")
+                      .arg(screen->depth())
+                      .arg(MinimumColourDepth));
     passOnHeldMessages();
 }
 
