@@ -186,9 +186,16 @@ QString whyPlatformFailed(const QString &fatal)
                                  : QString());
         }
     }
+    // Otherwise the platform's own last word before the toolkit's "could not
+    // load" and "failed to start" (a missing runtime directory is no reason).
     QString said = fatal.section(u'\n', 0, 0).trimmed();
-    if (said.startsWith(QLatin1String("This application failed to start")))
-        said = held.isEmpty() ? QString() : held.last().text.section(u'\n', 0, 0).trimmed();
+    if (said.startsWith(QLatin1String("This application failed to start"))) {
+        said.clear();
+        for (const HeldMessage &m : held)
+            if (!m.text.startsWith(QLatin1String("Could not load the Qt platform plugin"))
+                && !m.text.startsWith(QLatin1String("QStandardPaths:")))
+                said = m.text.section(u'\n', 0, 0).trimmed();
+    }
     return platformPhrase() + QStringLiteral(" cannot start") + (said.isEmpty() ? QString() : " (" + said + u')')
            + u'.';
 }
