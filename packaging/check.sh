@@ -141,19 +141,28 @@ contents)
     ;;
 
 starts)
-    need dpkg-deb Xvfb xdotool dbus-run-session
+    need dpkg-deb Xvfb xdotool xprop dbus-daemon
     deb=$(the_deb "$1")
     root=$(mktemp -d)
     source "$here/xsession.sh"
     trap 'xsession_stop; rm -rf "$root"' EXIT
     dpkg-deb -x "$deb" "$root"
     xsession_start 1280x1024
-    # The program from the package, with no help from the build tree, in a
-    # session bus of its own as on a desktop (Qt looks for one at start-up).
-    xsession_run env -u QT_QPA_PLATFORM -u QT_PLUGIN_PATH \
-        dbus-run-session -- "$root/usr/bin/huruf"
-    window=$(xsession_wait_window "$MenuTitle" 60)
-    echo "menu window $window: $(xdotool getwindowname "$window")"
+    # A session bus of its own, as on a desktop (Qt looks for one at start-up),
+    # started as one of the session's programs so that it ends with them, also
+    # when the check fails.
+    bus=$xsession_dir/bus
+    xsession_run dbus-daemon --session --nofork --address="unix:path=$bus"
+    for ((i = 0; i < 100; i++)); do [[ -S $bus ]] && break; sleep 0.1; done
+    [[ -S $bus ]] || fail "the session bus did not start"
+    # The program from the package, with no help from the build tree.
+    xsession_run env -u QT_QPA_PLATFORM -u QT_PLUGIN_PATH DBUS_SESSION_BUS_ADDRESS="unix:path=$bus" \
+        "$root/usr/bin/huruf"
+    # Found by its process and read by its UTF-8 title, whatever the locale.
+    window=$(xsession_wait_pid_window "$xsession_program" 60)
+    title=$(LC_ALL=C.UTF-8 xprop -id "$window" _NET_WM_NAME)
+    [[ $title == *"= \"$MenuTitle"* ]] || fail "its first window is not the menu: $title"
+    echo "menu window $window: $title"
     # Its exit button, Command3 "خروج" (4680,3480 twips, 1995x795), ends it
     # with status 0.
     xdotool mousemove --window "$window" $(((4680 + 1995 / 2) / 15)) $(((3480 + 795 / 2) / 15)) click 1

@@ -5,6 +5,8 @@
 #   xsession_wait_window TITLE [SECONDS]
 #                                 print the id of the first window whose title
 #                                 starts with TITLE, waiting for it to appear
+#   xsession_wait_pid_window PID [SECONDS]
+#                                 the same for the first window of a process
 #   xsession_run PROGRAM ARGS...  start a program in the session
 #   xsession_stop                 end the programs started here and the server
 
@@ -51,6 +53,21 @@ xsession_wait_window() {
         sleep 0.1
     done
     echo "no window titled '$title...' after ${seconds}s; the program said:" >&2
+    cat "$xsession_dir/program.log" >&2 || true
+    return 1
+}
+
+xsession_wait_pid_window() {
+    local pid=$1 seconds=${2:-30} id i
+    for ((i = 0; i < seconds * 10; i++)); do
+        id=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1) || true
+        if [[ -n $id ]]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.1
+    done
+    echo "no window of process $pid after ${seconds}s; the program said:" >&2
     cat "$xsession_dir/program.log" >&2 || true
     return 1
 }

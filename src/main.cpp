@@ -1,26 +1,28 @@
 // Huruf: start-up. Opens the menu; everything else happens in its handlers.
-#include "displaycheck.h"
+#include "fonts.h"
 #include "formruntime.h"
 #include "screens.h"
+#include "startup.h"
 #include "trace.h"
 
 #include <QApplication>
 
-#include <cstdio>
-
 int main(int argc, char *argv[])
 {
-    if (const std::string reason = missingDisplayReason(); !reason.empty()) {
-        std::fprintf(stderr, "%s\n", reason.c_str());
-        return 1;
-    }
+    startup::reopenClosedStreams();
+    if (const QString reason = startup::missingDisplayReason(argc, argv); !reason.isEmpty())
+        return startup::refuse(reason);
+    startup::dropUnusableScaleFactor();
+    startup::PlatformStart platformStart(argc, argv);
     QApplication app(argc, argv);
+    platformStart.started();
     QApplication::setApplicationName(QStringLiteral("huruf"));
     QApplication::setDesktopFileName(QStringLiteral("huruf"));
     // The program ends only through its exit buttons (or a frame's close).
     QApplication::setQuitOnLastWindowClosed(false);
     // Only when HURUF_TRACE asks: first frames, repaints and ticks.
     trace::install();
+    fonts::warnIfNoArabicFont();
 
     FormRuntime runtime;
     registerScreens(runtime);

@@ -31,6 +31,9 @@ private slots:
     void labelTopKeepsHalfTwips();
     void aMissingControlStopsTheProgram_data();
     void aMissingControlStopsTheProgram();
+    void frameKeepsItsCornerOnTheArea_data();
+    void frameKeepsItsCornerOnTheArea();
+    void windowMovedOffTheDisplaysComesBack();
 };
 
 void TestFormRuntime::exitAllUnloadsLastLoadedFirst_data()
@@ -408,6 +411,48 @@ void TestFormRuntime::aMissingControlStopsTheProgram()
     const QString output = QString::fromLocal8Bit(child.readAll());
     QVERIFY2(child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0, qPrintable(output));
     QVERIFY2(output.contains(says), qPrintable(output));
+}
+
+void TestFormRuntime::frameKeepsItsCornerOnTheArea_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<QPoint>("at");
+    // The menu with its frame (760 x 474) and the letter drill's (776 x 578).
+    QTest::newRow("fits: centred") << QRect(0, 0, 1280, 1024) << QSize(760, 474) << QPoint(260, 275);
+    QTest::newRow("exactly fits") << QRect(0, 0, 760, 474) << QSize(760, 474) << QPoint(0, 0);
+    QTest::newRow("a panel on top and on the left") << QRect(64, 32, 1216, 992) << QSize(760, 474)
+                                                    << QPoint(292, 291);
+    QTest::newRow("640x480: too wide, fits in height") << QRect(0, 0, 640, 480) << QSize(760, 474)
+                                                       << QPoint(0, 3);
+    QTest::newRow("netbook under a panel: too tall") << QRect(0, 24, 1024, 576) << QSize(776, 578)
+                                                     << QPoint(124, 24);
+    QTest::newRow("second display, too small both ways") << QRect(1280, 0, 640, 480) << QSize(776, 578)
+                                                         << QPoint(1280, 0);
+}
+
+void TestFormRuntime::frameKeepsItsCornerOnTheArea()
+{
+    QFETCH(QRect, area);
+    QFETCH(QSize, frame);
+    QFETCH(QPoint, at);
+    QCOMPARE(placeFrame(area, frame), at);
+}
+
+void TestFormRuntime::windowMovedOffTheDisplaysComesBack()
+{
+    Game game;
+    DrillScreen *d = game.open(QStringLiteral("frmgameB"));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    d->backClick();
+    d->move(area.right() + 100, area.bottom() + 100);
+    game.open(QStringLiteral("frmgameB"));
+    QVERIFY2(area.intersects(d->frameGeometry()), "the drill stayed off the display");
+    // One still partly on the display stays where the child put it.
+    const QPoint partly = area.bottomRight() - QPoint(50, 50);
+    d->move(partly);
+    game.open(QStringLiteral("frmgameB"));
+    QCOMPARE(d->pos(), partly);
 }
 
 QTEST_MAIN(TestFormRuntime)

@@ -295,10 +295,12 @@ private:
 };
 
 // Hides the toolkit's note that a click on a disabled control went nowhere:
-// those clicks belong to the run.
+// those clicks belong to the run. So does the offscreen platform's note that
+// it cannot stack windows, which every screen brought forward raises.
 void quietUnacceptedClicks(QtMsgType type, const QMessageLogContext &, const QString &msg)
 {
-    if (type == QtWarningMsg && msg.startsWith(QLatin1String("Mouse event")))
+    if (type == QtWarningMsg
+        && (msg.startsWith(QLatin1String("Mouse event")) || msg == QLatin1String("This plugin does not support raise()")))
         return;
     std::fprintf(stderr, "%s\n", qPrintable(msg));
     if (type == QtFatalMsg)

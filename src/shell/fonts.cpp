@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -81,6 +82,13 @@ QFont make(const Typeface &face)
     font.setWeight(face.bold ? QFont::Bold : QFont::Normal);
     font.setStyleStrategy(QFont::PreferAntialias);
     return font;
+}
+
+void warnIfNoArabicFont()
+{
+    if (QFontDatabase::families(QFontDatabase::Arabic).isEmpty())
+        std::fprintf(stderr, "huruf: no installed font has Arabic letters, so every letter shows as an empty box; "
+                             "install the Debian package fonts-hosny-amiri.\n");
 }
 
 void resetForTesting(const QStringList &missingFamilies)

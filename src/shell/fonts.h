@@ -26,6 +26,10 @@ QStringList familiesFor(const QString &family);
 // text keeps its size against the twips layout.
 QFont make(const Typeface &face);
 
+// Says in one line on standard error when no installed font draws Arabic
+// letters (every letter would be an empty box), naming the package to install.
+void warnIfNoArabicFont();
+
 // Test hook: forget what was resolved and pretend these families are missing.
 void resetForTesting(const QStringList &missingFamilies);
 

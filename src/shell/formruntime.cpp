@@ -3,11 +3,17 @@
 #include "formruntime.h"
 
 #include "button.h"
+#include "nativewindow.h"
 #include "screen.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
+#include <functional>
 
 FormRuntime::FormRuntime() = default;
 
@@ -32,26 +38,83 @@ Screen *FormRuntime::screen(const QString &name) const
     return nullptr;
 }
 
+QPoint placeFrame(const QRect &area, const QSize &frame)
+{
+    const auto along = [](int start, int room, int size) { return size <= room ? start + (room - size) / 2 : start; };
+    return {along(area.x(), area.width(), frame.width()), along(area.y(), area.height(), frame.height())};
+}
+
 namespace {
 
 // Shows the window in front of the others and makes it the active one.
 void bringForward(Screen *s)
 {
+    // A window that another program destroyed is made again; the screen and
+    // all its state were never touched.
+    if (nativewindow::takeDestroyedElsewhere(s)) {
+        s->hide();
+        s->windowHandle()->destroy();
+    }
     if (s->isMinimized())
         s->setWindowState(s->windowState() & ~Qt::WindowMinimized);
+    // A window that comes into sight comes in front of the others; one in
+    // sight already may be covered.
+    const bool inSight = s->isVisible();
     s->show();
-    // Headless platforms have no stacking of windows to change.
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-        return;
-    s->raise();
+    nativewindow::setLegacyTitle(s);
+    if (inSight)
+        s->raise();
     s->activateWindow();
 }
+
+// Puts the window's frame, of that size, where placeFrame says on the
+// primary display. A top-level widget's position is its frame's.
+void place(Screen *s, const QSize &frame)
+{
+    if (const QScreen *display = QGuiApplication::primaryScreen())
+        s->move(placeFrame(display->availableGeometry(), frame));
+}
+
+bool onSomeDisplay(const QRect &frame)
+{
+    const QList<QScreen *> displays = QGuiApplication::screens();
+    return std::any_of(displays.begin(), displays.end(),
+                       [&](const QScreen *d) { return d->availableGeometry().intersects(frame); });
+}
+
+// Runs its callback once, when the window is first exposed: by then the
+// window manager has put its frame around it.
+class FirstExposure : public QObject
+{
+public:
+    FirstExposure(QWindow *window, std::function<void()> then) : QObject(window), m_then(std::move(then))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            deleteLater();
+            m_then();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+};
 
 } // namespace
 
 Screen *FormRuntime::ShowScreen(const QString &name)
 {
     if (Screen *s = screen(name)) {
+        // A window moved wholly off the displays comes back onto one.
+        if (!onSomeDisplay(s->frameGeometry()))
+            place(s, s->frameGeometry().size());
         bringForward(s);
         return s;
     }
@@ -62,11 +125,21 @@ Screen *FormRuntime::ShowScreen(const QString &name)
     Screen *s = made.get();
     m_owned.push_back(std::move(made));
     m_loaded.append(s);
-    if (const QScreen *display = QGuiApplication::primaryScreen()) {
-        const QRect area = display->availableGeometry();
-        s->move(area.center() - s->rect().center());
-    }
+    // Centred with its frame. The frame of the first window is not known
+    // until the window manager has drawn it; later windows get the same.
+    const QSize guess = s->size().grownBy(m_frameMargins);
+    place(s, guess);
     bringForward(s);
+    new FirstExposure(s->windowHandle(), [this, s, guess] {
+        if (s->isFullScreen())
+            return; // no frame, and nothing to centre
+        const QRect frame = s->frameGeometry();
+        const QRect client = s->geometry();
+        m_frameMargins = QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                                  frame.right() - client.right(), frame.bottom() - client.bottom());
+        if (frame.size() != guess)
+            place(s, frame.size());
+    });
     s->SetFocus(s->firstInTabOrder());
     return s;
 }

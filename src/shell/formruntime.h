@@ -3,7 +3,10 @@
 #pragma once
 
 #include <QList>
+#include <QMargins>
 #include <QObject>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -28,8 +31,9 @@ public:
     const QString &startScreen() const { return m_startScreen; }
 
     // Loads the screen on first use, shows it modelessly and activates it. A
-    // screen shown for the first time is centred on the display and its first
-    // control in tab order takes the focus.
+    // screen shown for the first time is centred on the display with its
+    // frame (placeFrame) and its first control in tab order takes the focus;
+    // one shown again that was moved wholly off the displays comes back.
     Screen *ShowScreen(const QString &name);
     void HideScreen(Screen *screen);
     // The loaded screens, hidden ones included, in load order.
@@ -55,8 +59,14 @@ private:
     std::vector<std::unique_ptr<Screen>> m_owned;
     std::vector<std::unique_ptr<Screen>> m_unloaded;
     QString m_startScreen;
+    QMargins m_frameMargins; // the window manager's frame, once seen
     bool m_ended = false;
 };
+
+// Where a window's frame of that size goes on the display's available area
+// (the part panels leave free): centred where it fits; where it does not,
+// with its top-left corner on the area, so that nothing starts off-screen.
+QPoint placeFrame(const QRect &area, const QSize &frame);
 
 // Every exit button: unload from the last loaded screen to the first, then end.
 void ExitAll(FormRuntime &runtime, qint16 &exitIndex);

@@ -1,0 +1,13 @@
+// Where the windows are not X windows, Qt's own handling is all there is.
+#include "nativewindow.h"
+
+namespace nativewindow {
+
+void setLegacyTitle(QWidget *) {}
+
+bool takeDestroyedElsewhere(QWidget *)
+{
+    return false;
+}
+
+} // namespace nativewindow

@@ -1,0 +1,19 @@
+// The game's windows below Qt, on the X window system: their legacy title,
+// and a window destroyed by another program. Elsewhere these do nothing.
+#pragma once
+
+class QWidget;
+
+namespace nativewindow {
+
+// Writes the window's legacy X title (WM_NAME) in UTF-8, as its modern one
+// is: Qt writes it in the locale's encoding, which mangles Arabic under the
+// C locale.
+void setLegacyTitle(QWidget *window);
+
+// Whether another program destroyed the window's native window (an
+// "xdotool windowclose", say) since it was made; asking forgets it, as the
+// caller then makes a new one. Watching starts with the first call.
+bool takeDestroyedElsewhere(QWidget *window);
+
+} // namespace nativewindow

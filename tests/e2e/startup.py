@@ -1,0 +1,399 @@
+#!/usr/bin/python3
+# The real program started as users' machines start it, well and badly. Where
+# no display can be had it says why in one line on standard error and ends
+# with status 1 (no abort, no core dump); where one can, it opens its menu
+# there, its windows placed on the screen, whatever the locale, the fonts or
+# another program do to them.
+#   startup.py HURUF [CASE-NAME-PART]
+# Each case that needs an X server starts its own (and a window manager when
+# it asks for one) and stops it again, also when the case fails.
+import glob
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+from huruf_e2e import MENU, LETTERS, PLACES, TWIPS_PER_PIXEL, Failure, die_with_parent, wait_for
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REFUSED = "needs a graphical display"
+# What the X tools print is read in a UTF-8 locale, whatever the game runs in.
+TOOLS_ENV = {"LC_ALL": "C.UTF-8"}
+
+
+def free_x_display():
+    """A display number with no X server behind it."""
+    n = 97
+    while os.path.exists(f"/tmp/.X11-unix/X{n}") or os.path.exists(f"/tmp/.X{n}-lock"):
+        n += 1
+    return str(n)
+
+
+class Server:
+    """A private Xvfb, with openbox when asked; stopped by stop() whatever happened."""
+
+    def __init__(self, workdir, size="1280x1024", depth=24, wm=True, auth=False, tcp_only=False):
+        self.workdir, self.size, self.depth = workdir, size, depth
+        self.wm, self.auth, self.tcp_only = wm, auth, tcp_only
+        self.procs = []
+        self.env = {}
+
+    def spawn(self, argv, **kw):
+        p = subprocess.Popen(argv, preexec_fn=die_with_parent, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL, **kw)
+        self.procs.append(p)
+        return p
+
+    def start(self):
+        args = ["Xvfb", "-screen", "0", f"{self.size}x{self.depth}", "-noreset"]
+        args += ["-listen", "tcp", "-nolisten", "unix", "-nolisten", "local"] if self.tcp_only \
+            else ["-nolisten", "tcp"]
+        if self.auth:
+            # The server admits only holders of a cookie that nobody holds.
+            cookies = os.path.join(self.workdir, "xauthority")
+            open(cookies, "w").close()
+            cookie = subprocess.run(["mcookie"], capture_output=True, text=True, check=True).stdout.strip()
+            subprocess.run(["xauth", "-q", "-f", cookies, "add", ":0", ".", cookie], check=True)
+            args += ["-auth", cookies]
+        read_end, write_end = os.pipe()
+        self.spawn(args + ["-displayfd", str(write_end)], pass_fds=[write_end])
+        os.close(write_end)
+        with os.fdopen(read_end) as f:
+            number = f.readline().strip()
+        if not number:
+            raise Failure("the X server did not start")
+        self.display = ":" + number
+        self.socket = "/tmp/.X11-unix/X" + number
+        self.env = {"DISPLAY": self.display}
+        if self.wm:
+            self.spawn(["openbox", "--sm-disable", "--config-file", os.path.join(HERE, "openbox-rc.xml")],
+                       env=self.tool_env())
+            wait_for("the window manager", lambda: "window id" in self.tool(
+                "xprop", "-root", "_NET_SUPPORTING_WM_CHECK"))
+
+    def tool_env(self):
+        return dict(os.environ, **self.env, **TOOLS_ENV)
+
+    def tool(self, *argv):
+        return subprocess.run(argv, capture_output=True, text=True, env=self.tool_env(), timeout=30).stdout
+
+    def stop(self):
+        for p in reversed(self.procs):
+            if p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(5)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait()
+
+
+class Game:
+    """The running game on a server: its windows and where they are."""
+
+    def __init__(self, server, proc, scale):
+        self.server, self.proc, self.scale = server, proc, scale
+
+    def windows(self):
+        """Title -> X window id of the game's mapped windows."""
+        out = {}
+        for wid in self.server.tool("xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid),
+                                    "--name", ".").split():
+            title = self.title(wid)
+            if title in PLACES:
+                out[title] = wid
+        return out
+
+    def window(self, title):
+        return wait_for(f"window {title!r} on screen", lambda: self.windows().get(title))
+
+    def title(self, wid, prop="_NET_WM_NAME"):
+        out = self.server.tool("xprop", "-id", wid, prop)
+        return out.split(" = ", 1)[1].strip()[1:-1] if " = " in out else None
+
+    def frame(self, wid):
+        """(left, top, width, height) of the window with the frame the window manager drew."""
+        info = self.server.tool("xwininfo", "-id", wid)
+        x, y, w, h = (int(info.split(key)[1].split()[0]) for key in
+                      ("Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"))
+        extents = self.server.tool("xprop", "-id", wid, "_NET_FRAME_EXTENTS")
+        left, right, top, bottom = (int(v) for v in extents.split("=")[1].split(",")) \
+            if "=" in extents else (0, 0, 0, 0)
+        return x - left, y - top, w + left + right, h + top + bottom
+
+    def click(self, title, place):
+        wid = self.window(title)
+        info = self.server.tool("xwininfo", "-id", wid)
+        ox, oy = (int(info.split(key)[1].split()[0]) for key in
+                  ("Absolute upper-left X:", "Absolute upper-left Y:"))
+        left, top, width, height = PLACES[title][place]
+        x = ox + int((left + width // 2) * self.scale) // TWIPS_PER_PIXEL
+        y = oy + int((top + height // 2) * self.scale) // TWIPS_PER_PIXEL
+        subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True,
+                       env=self.server.tool_env())
+
+    def colours(self, wid):
+        """How many colours the window shows: a blank window shows one."""
+        shot = os.path.join(self.server.workdir, f"{wid}.png")
+        subprocess.run(["/usr/bin/import", "-window", wid, shot], env=self.server.tool_env(),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+        return int(self.server.tool("identify", "-format", "%k", shot) or 0)
+
+    def screen_size(self):
+        w, h = self.server.size.split("x")
+        return int(w), int(h)
+
+
+# --- what a started game is checked for -------------------------------------
+
+def centred_with_frame(game):
+    """The menu, whose frame is learnt once shown, and a drill, which is
+    placed knowing it."""
+    sw, sh = game.screen_size()
+    for title in (MENU, LETTERS):
+        if title == LETTERS:
+            game.click(MENU, "letters")
+        left, top, width, height = game.frame(game.window(title))
+        if abs(2 * left + width - sw) > 2 or abs(2 * top + height - sh) > 2:
+            raise Failure(f"{title!r} frame at {left},{top} {width}x{height} is not centred on {sw}x{sh}")
+
+
+def corner_on_screen(game):
+    """Where a window does not fit, its top-left corner is at the screen's."""
+    sw, sh = game.screen_size()
+    game.click(MENU, "letters")
+    for title in (MENU, LETTERS):
+        left, top, width, height = game.frame(game.window(title))
+        for name, start, size, room in (("x", left, width, sw), ("y", top, height, sh)):
+            want = (room - size) // 2 if size <= room else 0
+            if abs(start - want) > 2:
+                raise Failure(f"{title!r} frame {name} at {start}, size {size} on {room}: want {want}")
+
+
+def legacy_title(game):
+    wid = game.window(MENU)
+    got = game.title(wid, "WM_NAME")
+    if got != MENU:
+        raise Failure(f"WM_NAME is {got!r}")
+
+
+def drill_destroyed_comes_back(game):
+    game.click(MENU, "letters")
+    wid = game.window(LETTERS)
+    game.server.tool("xdotool", "windowclose", wid)
+    wait_for("the drill gone", lambda: LETTERS not in game.windows())
+    game.server.tool("xdotool", "windowactivate", "--sync", game.window(MENU))
+    game.click(MENU, "letters")
+    again = game.window(LETTERS)
+    wait_for("the drill drawn again", lambda: game.colours(again) > 16)
+
+
+def drill_off_screen_comes_back(game):
+    game.click(MENU, "letters")
+    wid = game.window(LETTERS)
+    # With no window manager to keep part of it on the screen (as when a
+    # second monitor is unplugged).
+    game.server.tool("xdotool", "windowmove", wid, "3000", "3000")
+    wait_for("the drill off the screen", lambda: game.frame(wid)[0] >= 1280)
+    game.click(MENU, "letters")
+    wait_for("the drill on the screen again", lambda: all(
+        0 <= v < limit for v, limit in zip(game.frame(wid)[:2], game.screen_size())))
+
+
+def refused(*words):
+    return ("refused", words)
+
+
+def starts(check=None, says=None):
+    return ("starts", check, says)
+
+
+def cases(workdir):
+    n = free_x_display()
+    runtime = os.path.join(workdir, "runtime")
+    os.mkdir(runtime, 0o700)
+    rows = [
+        # name, server (Xvfb options, or None for none), environment, options, outcome
+        ("neither DISPLAY nor WAYLAND_DISPLAY", None, {}, [], refused("neither DISPLAY")),
+        ("empty DISPLAY", None, {"DISPLAY": ""}, [], refused("neither DISPLAY")),
+        (f"DISPLAY=:{n} with nothing there", None, {"DISPLAY": f":{n}"}, [],
+         refused(f"no X server answers at :{n}")),
+        (f"DISPLAY=unix:{n}.0 with nothing there", None, {"DISPLAY": f"unix:{n}.0"}, [],
+         refused("no X server answers")),
+        ("WAYLAND_DISPLAY with no socket", None,
+         {"WAYLAND_DISPLAY": "wayland-huruf", "XDG_RUNTIME_DIR": runtime}, [], refused()),
+        ("WAYLAND_DISPLAY with no runtime directory", None, {"WAYLAND_DISPLAY": "wayland-0"}, [], refused()),
+        ("both, neither answering", None,
+         {"DISPLAY": f":{n}", "WAYLAND_DISPLAY": "wayland-huruf", "XDG_RUNTIME_DIR": runtime}, [],
+         refused(f":{n}")),
+        ("a remote display nobody answers", None, {"DISPLAY": f"127.0.0.1:{n}"}, [],
+         refused(f"127.0.0.1:{n}")),
+        ("DISPLAY=foo", None, {"DISPLAY": "foo"}, [], refused('"foo" is not the name of an X display')),
+        ("DISPLAY=:", None, {"DISPLAY": ":"}, [], refused('":" is not')),
+        ("a socket path as DISPLAY", {}, {"DISPLAY": "{socket}"}, [], refused("is not the name")),
+        ("an X server that refuses us", {"auth": True, "wm": False}, {"XAUTHORITY": "/nonexistent"}, [],
+         refused("accepts us", "authorisation")),
+        ("Wayland forced with only X", {}, {"QT_QPA_PLATFORM": "wayland"}, [], refused('"wayland"')),
+        ("Wayland EGL forced with only X", {}, {"QT_QPA_PLATFORM": "wayland-egl"}, [], refused("wayland")),
+        ("an 8-bit display", {"depth": 8}, {}, [], refused("8-bit colour")),
+        ("QT_SCALE_FACTOR=0 and no display", None, {"QT_SCALE_FACTOR": "0"}, [],
+         refused("neither DISPLAY")),
+
+        ("-platform offscreen with no DISPLAY", None, {}, ["-platform", "offscreen"], starts()),
+        ("-display with no DISPLAY", {"as_option": True}, {}, [], starts()),
+        ("a display reached only over TCP", {"tcp_only": True}, {}, [], starts()),
+        ("closed standard error", {}, {"closed": True}, [], starts()),
+        ("a 15-bit display", {"depth": 15}, {}, [], starts()),
+        ("QT_SCALE_FACTOR=0", {}, {"QT_SCALE_FACTOR": "0"}, [],
+         starts(centred_with_frame, says="QT_SCALE_FACTOR=0 is not a positive number")),
+        ("QT_SCALE_FACTOR=none", {}, {"QT_SCALE_FACTOR": "none"}, [],
+         starts(says="QT_SCALE_FACTOR=none is not a positive number")),
+        ("centred with its frame", {}, {}, [], starts(centred_with_frame)),
+        ("centred with no window manager", {"wm": False}, {}, [], starts(centred_with_frame)),
+        ("a 640x480 screen", {"size": "640x480"}, {}, [], starts(corner_on_screen)),
+        ("1280x1024 at twice the scale", {}, {"QT_SCALE_FACTOR": "2"}, [], starts(corner_on_screen)),
+        ("no Arabic font", {}, {"latin_fonts_only": True}, [],
+         starts(says="install the Debian package fonts-hosny-amiri")),
+        ("the legacy title under LANG=C", {}, {"LANG": "C", "LC_ALL": "C"}, [], starts(legacy_title)),
+        ("a drill destroyed by another program", {}, {}, [], starts(drill_destroyed_comes_back)),
+        ("a drill moved off the screen", {"wm": False}, {}, [], starts(drill_off_screen_comes_back)),
+    ]
+    # Where nothing can start them: no framebuffer, no graphics card.
+    if not os.path.exists("/dev/fb0"):
+        rows.append(("linuxfb with no framebuffer", None, {"QT_QPA_PLATFORM": "linuxfb"}, [],
+                     refused('"linuxfb"')))
+    if not glob.glob("/dev/dri/card*"):
+        rows.append(("eglfs with no graphics card", None, {"QT_QPA_PLATFORM": "eglfs"}, [],
+                     refused('"eglfs"')))
+    # A live Wayland socket is no use without Qt's Wayland plugin.
+    if not glob.glob("/usr/lib/*/qt6/plugins/platforms/*wayland*"):
+        rows.append(("a Wayland display without Qt's Wayland support", None,
+                     {"WAYLAND_DISPLAY": "wayland-live", "XDG_RUNTIME_DIR": runtime}, [], refused("Wayland")))
+    return rows
+
+
+def latin_only_fonts(workdir):
+    """A fontconfig file that knows one Latin font and nothing else."""
+    fonts = os.path.join(workdir, "fonts")
+    os.makedirs(fonts, exist_ok=True)
+    latin = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf"
+    if not os.path.exists(os.path.join(fonts, "latin.ttf")):
+        os.symlink(latin, os.path.join(fonts, "latin.ttf"))
+    conf = os.path.join(workdir, "fonts.conf")
+    with open(conf, "w") as f:
+        f.write(f'<?xml version="1.0"?>\n<fontconfig><dir>{fonts}</dir>'
+                f'<cachedir>{workdir}/fontcache</cachedir></fontconfig>\n')
+    return conf
+
+
+def scale_of(env):
+    """The scale the game draws at: one where it drops QT_SCALE_FACTOR."""
+    try:
+        factor = float(env.get("QT_SCALE_FACTOR", "1"))
+    except ValueError:
+        return 1.0
+    return factor if factor > 0 else 1.0
+
+
+def run_case(huruf, workdir, name, server_opts, extra, options, outcome):
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR", "XAUTHORITY",
+                        "QT_SCALE_FACTOR")}
+    # No session bus, and none started on the game's behalf.
+    env["DBUS_SESSION_BUS_ADDRESS"] = f"unix:path={workdir}/no-bus"
+    trace = os.path.join(workdir, "trace")
+    env["HURUF_TRACE"] = trace
+    extra = dict(extra)
+    closed = extra.pop("closed", False)
+    if extra.pop("latin_fonts_only", False):
+        env["FONTCONFIG_FILE"] = latin_only_fonts(workdir)
+    server = None
+    game = None
+    try:
+        if server_opts is not None:
+            opts = dict(server_opts)
+            as_option = opts.pop("as_option", False)
+            server = Server(workdir, **opts)
+            server.start()
+            if as_option:
+                options = ["-display", server.display] + options
+                env.update({k: v for k, v in server.env.items() if k != "DISPLAY"})
+            else:
+                env.update(server.env)
+        if not closed:
+            env.setdefault("XDG_RUNTIME_DIR", os.path.join(workdir, "runtime"))
+        env.update({k: v.replace("{socket}", server.socket) if server else v for k, v in extra.items()})
+        err_path = os.path.join(workdir, "stderr")
+        with open(err_path, "w") as err:
+            # With standard error closed the X connection would take
+            # descriptor 2, and the toolkit's first warning (no
+            # XDG_RUNTIME_DIR) would go into it.
+            game = subprocess.Popen([huruf, *options], env=env, stdin=subprocess.DEVNULL, stdout=err,
+                                    stderr=err, preexec_fn=(lambda: (die_with_parent(), os.close(2)))
+                                    if closed else die_with_parent)
+            if outcome[0] == "refused":
+                try:
+                    game.wait(30)
+                except subprocess.TimeoutExpired:
+                    raise Failure("still running after 30 seconds")
+            else:
+                wait_for("the menu's first frame", lambda: game.poll() is None and os.path.exists(trace)
+                         and "first frmgameAAAA" in open(trace).read(), timeout=30)
+                check, says = outcome[1], outcome[2]
+                if server is not None:
+                    g = Game(server, game, scale_of(env))
+                    g.window(MENU)
+                    if check:
+                        check(g)
+        text = open(err_path).read()
+        lines = text.splitlines()
+        if outcome[0] == "refused":
+            if game.returncode != 1:
+                raise Failure(f"status {game.returncode}, standard error {text!r}")
+            if len(lines) != 1 or REFUSED not in lines[0] or not all(w in lines[0] for w in outcome[1]):
+                raise Failure(f"standard error {text!r}")
+        elif says and not any(says in line for line in lines):
+            raise Failure(f"standard error {text!r} does not say {says!r}")
+    finally:
+        if game is not None and game.poll() is None:
+            game.terminate()
+            game.wait()
+        if server is not None:
+            server.stop()
+        for leftover in ("trace", "stderr"):
+            if os.path.exists(os.path.join(workdir, leftover)):
+                os.unlink(os.path.join(workdir, leftover))
+
+
+def main():
+    huruf = os.path.abspath(sys.argv[1])
+    only = sys.argv[2] if len(sys.argv) > 2 else ""
+    workdir = tempfile.mkdtemp(prefix="huruf-startup-")
+    listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    failed = ran = 0
+    try:
+        rows = cases(workdir)
+        listener.bind(os.path.join(workdir, "runtime", "wayland-live"))
+        listener.listen(1)
+        for name, server_opts, extra, options, outcome in rows:
+            if only not in name:
+                continue
+            ran += 1
+            try:
+                run_case(huruf, workdir, name, server_opts, extra, options, outcome)
+                print(f"ok   {name}", flush=True)
+            except Failure as error:
+                print(f"FAIL {name}: {error}", flush=True)
+                failed += 1
+    finally:
+        listener.close()
+        shutil.rmtree(workdir, ignore_errors=True)
+    print(f"{ran - failed} passed, {failed} failed")
+    sys.exit(1 if failed or not ran else 0)
+
+
+if __name__ == "__main__":
+    main()
