@@ -37,6 +37,7 @@ namespace {
 // Shows the window in front of the others and makes it the active one.
 void bringForward(Screen *s)
 {
+    s->setFullScreen(s->runtime().isFullScreen());
     if (s->isMinimized())
         s->setWindowState(s->windowState() & ~Qt::WindowMinimized);
     s->show();

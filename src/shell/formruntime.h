@@ -39,6 +39,11 @@ public:
     // Ends the program at once with status 0, whatever the windows think.
     void EndProgram();
 
+    // Full screen is the game's mode, not one window's: it goes with every
+    // shown screen at once and with each screen shown later.
+    void setFullScreen(bool on);
+    bool isFullScreen() const { return m_fullScreen; }
+
     // The loaded screen of that name, or nullptr.
     Screen *screen(const QString &name) const;
     bool hasEnded() const { return m_ended; }
@@ -56,6 +61,7 @@ private:
     std::vector<std::unique_ptr<Screen>> m_unloaded;
     QString m_startScreen;
     bool m_ended = false;
+    bool m_fullScreen = false;
 };
 
 // Every exit button: unload from the last loaded screen to the first, then end.
