@@ -29,11 +29,12 @@ void Screen::setFullScreen(bool on)
     m_fullScreen = on;
     if (on) {
         m_windowed = geometry();
-        setWindowState(windowState() | Qt::WindowFullScreen);
         // With no window manager to act on the state, the window takes the
-        // screen it is on by itself; a window manager gives it the same.
+        // screen it is on by itself; a window manager gives it the same. The
+        // state comes second: a new geometry clears it.
         if (const QScreen *display = screen())
             setGeometry(display->geometry());
+        setWindowState(windowState() | Qt::WindowFullScreen);
     } else {
         setWindowState(windowState() & ~Qt::WindowFullScreen);
         setGeometry(m_windowed);
