@@ -452,14 +452,28 @@ void TestFullScreen::aHeldF11TurnsFullScreenOnOnce()
 {
     Game game;
     Screen *menu = game.menu();
-    QKeyEvent first(QEvent::KeyPress, Qt::Key_F11, Qt::NoModifier);
-    QCoreApplication::sendEvent(menu, &first);
-    for (int repeat = 0; repeat < 5; ++repeat) {
-        QKeyEvent held(QEvent::KeyPress, Qt::Key_F11, Qt::NoModifier, QString(), true);
-        QCoreApplication::sendEvent(menu, &held);
+    auto send = [menu](QEvent::Type type, quint64 time, bool repeat) {
+        QKeyEvent key(type, Qt::Key_F11, Qt::NoModifier, QString(), repeat);
+        key.setTimestamp(time);
+        QCoreApplication::sendEvent(menu, &key);
+    };
+    send(QEvent::KeyPress, 1000, false);
+    QVERIFY(game.runtime.isFullScreen());
+    // Held: repeats the platform marks, and one it missed, a release and a
+    // press at the same instant.
+    for (quint64 t = 1500; t < 1600; t += 20) {
+        send(QEvent::KeyRelease, t, true);
+        send(QEvent::KeyPress, t, true);
     }
+    send(QEvent::KeyRelease, 1600, false);
+    send(QEvent::KeyPress, 1600, false);
     QVERIFY(game.runtime.isFullScreen());
     QVERIFY(menu->isFullScreenMode());
+    // Let go and pressed again: windowed.
+    send(QEvent::KeyRelease, 1620, false);
+    send(QEvent::KeyPress, 2400, false);
+    QVERIFY(!game.runtime.isFullScreen());
+    QVERIFY(!menu->isFullScreenMode());
 }
 
 QTEST_MAIN(TestFullScreen)

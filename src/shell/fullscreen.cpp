@@ -41,12 +41,23 @@ void Screen::setFullScreen(bool on)
     }
 }
 
+void Screen::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F11)
+        m_fullScreenKeyReleased = event->timestamp();
+    QWidget::keyReleaseEvent(event);
+}
+
 bool Screen::fullScreenKey(QKeyEvent *event)
 {
     if (event->key() != Qt::Key_F11)
         return false;
-    // A held key turns full screen on or off once.
-    if (!event->isAutoRepeat())
+    // A held key turns full screen on or off once. The platform marks most
+    // repeats; one it misses comes as a release and a press at the same
+    // instant, which no hand can do. (A key sent with no time, 0, is a key.)
+    const bool repeat = event->isAutoRepeat()
+                        || (event->timestamp() != 0 && event->timestamp() == m_fullScreenKeyReleased);
+    if (!repeat)
         m_runtime.setFullScreen(!m_runtime.isFullScreen());
     return true;
 }

@@ -70,6 +70,7 @@ protected:
 
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -98,5 +99,6 @@ private:
     QSize m_clientSize;
     TwipsMapping m_mapping;
     bool m_fullScreen = false;
+    quint64 m_fullScreenKeyReleased = 0; // when F11 last went up
     QRect m_windowed; // the window's own place and size, kept for leaving full screen
 };
