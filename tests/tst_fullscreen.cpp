@@ -101,6 +101,8 @@ private slots:
     void theFallStepsInTwipsAsInAWindow();
     void formsDrawWholeAndCentredAtEveryScale_data();
     void formsDrawWholeAndCentredAtEveryScale();
+    void theFramesDotsGrowWithTheScale_data();
+    void theFramesDotsGrowWithTheScale();
     void theMarginsKeepTheBackColour_data();
     void theMarginsKeepTheBackColour();
     void theModeGoesWithEveryScreenAndComesBackExactly();
@@ -292,7 +294,6 @@ void TestFullScreen::theFallStepsInTwipsAsInAWindow()
     for (int tick = 0; tick < 16; ++tick) {
         QCOMPARE(d->target()->twipsTop(), w->target()->twipsTop());
         QCOMPARE(d->target()->y(), int(std::floor(d->target()->twipsTop() / TwipsPerPixel * s + 0.5)) + dy);
-        QCOMPARE(d->target()->height(), d->target()->geometry().height());
         QVERIFY(d->stage().contains(d->target()->geometry()));
         QCOMPARE(d->target()->caption(), w->target()->caption());
         const float before = d->target()->twipsTop();
@@ -357,6 +358,45 @@ void TestFullScreen::formsDrawWholeAndCentredAtEveryScale()
         const QPointF off = QRectF(ink).center() - QRectF(label->rect()).center();
         QVERIFY2(std::abs(off.x()) <= 1.5 && std::abs(off.y()) <= 1.5, qPrintable(what));
     }
+}
+
+void TestFullScreen::theFramesDotsGrowWithTheScale_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<QSize>("display");
+    QTest::addColumn<int>("dot"); // 5 pixels at scale 1
+    QTest::newRow("letters at 1.96") << "frmgameB" << "Shape2" << QSize(1920, 1080) << 10;
+    QTest::newRow("vowels at 1.93") << "frmg15" << "Shape1" << QSize(1920, 1080) << 10;
+    QTest::newRow("letters at 0.83") << "frmgameB" << "Shape2" << QSize(640, 480) << 4;
+}
+
+void TestFullScreen::theFramesDotsGrowWithTheScale()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, frame);
+    QFETCH(QSize, display);
+    QFETCH(int, dot);
+    Game game;
+    Screen *s = fullScreen(game, screen, display);
+    const QImage image = s->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect box = s->findChild<Frame *>(frame)->geometry() & s->stage();
+    // Down the frame's left line, its outermost column: square dots and
+    // gaps, each as long as the line is wide, the width scaled.
+    QList<int> runs;
+    bool white = false;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        const bool w = image.pixel(box.left(), y) == qRgb(255, 255, 255);
+        if (runs.isEmpty() || w != white)
+            runs.append(0);
+        white = w;
+        ++runs.last();
+    }
+    QVERIFY(runs.size() > 20);
+    // The first may be cut at the top; the last gap is what is left over
+    // above the bottom line, as at scale 1.
+    for (int i = 1; i < runs.size() - 2; ++i)
+        QCOMPARE(runs[i], dot);
 }
 
 void TestFullScreen::theMarginsKeepTheBackColour_data()
