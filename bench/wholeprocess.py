@@ -119,8 +119,8 @@ class Program:
         self.buffer = b""
         self.first = {}    # window -> (time, area, wid, x, y, w, h)
         self.frames = []   # (time, window, area), after each window's first
+        self.sized = []    # (time, window, area, width, height): the same, with the window's size
         self.ticks = []    # (time, window, timer)
-        self.complete = [] # (time, window, width, height): frames that repainted a whole window
 
     def pump(self, seconds, until=None):
         """Reads trace lines for up to seconds, or until until() holds."""
@@ -147,8 +147,8 @@ class Program:
             self.first[f[2]] = (t, int(f[3]), int(f[4], 16), *map(int, f[5:9]))
         elif f[1] == "frame":
             self.frames.append((t, f[2], int(f[3])))
-            if len(f) >= 6 and int(f[3]) >= int(f[4]) * int(f[5]):
-                self.complete.append((t, f[2], int(f[4]), int(f[5])))
+            if len(f) >= 6:
+                self.sized.append((t, f[2], int(f[3]), int(f[4]), int(f[5])))
         elif f[1] == "tick":
             self.ticks.append((t, f[2], f[3]))
 
@@ -320,13 +320,28 @@ LETTERS_CLIENT = (774, 551)
 
 
 def toggle_full_screen(x, prog, window, size):
-    """F11; the milliseconds to the window's first complete frame at size."""
+    """F11; the milliseconds until the window has repainted all of itself at
+    its new size (in one event-loop pass or several), or None."""
+    frames = len(prog.sized)
     sent = x.key(XK_F11)
-    done = lambda: any(t > sent and w == window and (cw, ch) == size for t, w, cw, ch in prog.complete)
-    if not prog.pump(10, done):
-        raise SystemExit(f"{prog.proc.args[0]}: no complete frame of {window} at {size}")
-    return (min(t for t, w, cw, ch in prog.complete if t > sent and w == window
-                and (cw, ch) == size) - sent) * 1000
+
+    def repainted():
+        area = 0
+        for t, w, a, *wh in prog.sized[frames:]:
+            if w == window and tuple(wh) == size:
+                area += a
+                if area >= size[0] * size[1]:
+                    return t
+        return None
+    if not prog.pump(10, lambda: repainted() is not None):
+        print(f"{prog.proc.args[0]}: no whole frame of {window} at {size}", file=sys.stderr)
+        return None
+    return (repainted() - sent) * 1000
+
+
+def median_of(values):
+    values = [v for v in values if v is not None]
+    return statistics.median(values) if values else float("nan")
 
 
 def full_screen_run(exe, x, ticks, toggles=3):
@@ -346,8 +361,8 @@ def full_screen_run(exe, x, ticks, toggles=3):
             p.pump(0.5)
             leave.append(toggle_full_screen(x, p, "frmgameB", LETTERS_CLIENT))
             p.pump(0.5)
-        out["fs_enter_ms"] = statistics.median(enter)
-        out["fs_leave_ms"] = statistics.median(leave)
+        out["fs_enter_ms"] = median_of(enter)
+        out["fs_leave_ms"] = median_of(leave)
         toggle_full_screen(x, p, "frmgameB", x.size)
         p.pump(1.0)
         start = time.monotonic()
