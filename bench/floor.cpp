@@ -3,8 +3,9 @@
 // fonts and with the pictures of the menu and the two drills, and a timer
 // that moves the falling label; no game behind them. The menu's two drill
 // buttons build and show a drill window on first click, the speed buttons
-// set the timer, the start button starts and stops it. It writes the same
-// trace lines as the game (HURUF_TRACE).
+// set the timer, the start button starts and stops it; F11 puts every window
+// full screen and back, with nothing scaled. It writes the same trace lines
+// as the game (HURUF_TRACE).
 #include "frmg15.h"
 #include "frmgameaaaa.h"
 #include "frmgameb.h"
@@ -16,6 +17,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,6 +27,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -141,6 +144,24 @@ public:
         return qobject_cast<T *>(m_objects.value(QString::fromLatin1(name)));
     }
 
+    // Full screen the way the game takes it with no window manager: the
+    // screen's geometry and the state; the window's own geometry back after.
+    void setFullScreen(bool on)
+    {
+        if (on == isFullScreen())
+            return;
+        if (on) {
+            m_windowed = geometry();
+            setGeometry(screen()->geometry());
+            setWindowState(windowState() | Qt::WindowFullScreen);
+        } else {
+            setWindowState(windowState() & ~Qt::WindowFullScreen);
+            setGeometry(m_windowed);
+        }
+    }
+
+    std::function<void()> onFullScreenKey;
+
     void showCentred()
     {
         if (const QScreen *display = QGuiApplication::primaryScreen())
@@ -150,8 +171,18 @@ public:
         activateWindow();
     }
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_F11 && !event->isAutoRepeat() && onFullScreenKey)
+            onFullScreenKey();
+        else
+            QWidget::keyPressEvent(event);
+    }
+
 private:
     QHash<QString, QObject *> m_objects;
+    QRect m_windowed;
 };
 
 // A drill window's one moving thing: the timer steps the falling label down
@@ -188,21 +219,33 @@ int main(int argc, char *argv[])
 
     Window menu(frmgameAAAA::windowRow(), frmgameAAAA::layout());
     std::unique_ptr<Window> letters, vowels;
+    bool fullScreen = false;
+    const auto toggle = [&] {
+        fullScreen = !fullScreen;
+        for (Window *w : {&menu, letters.get(), vowels.get()})
+            if (w && w->isVisible())
+                w->setFullScreen(fullScreen);
+    };
+    menu.onFullScreenKey = toggle;
     QObject::connect(menu.get<QPushButton>("Command2"), &QPushButton::clicked, &menu, [&] {
         if (!letters) {
             letters = std::make_unique<Window>(frmgameB::windowRow(), frmgameB::layout());
             wireDrill(letters.get(), "Label3", "Command5",
                       {{"Command6", 200}, {"Command7", 1000}, {"Command8", 600}});
+            letters->onFullScreenKey = toggle;
         }
         letters->showCentred();
+        letters->setFullScreen(fullScreen);
     });
     QObject::connect(menu.get<QPushButton>("Command1"), &QPushButton::clicked, &menu, [&] {
         if (!vowels) {
             vowels = std::make_unique<Window>(frmg15::windowRow(), frmg15::layout());
             wireDrill(vowels.get(), "Label2", "Command5",
                       {{"Command6", 1000}, {"Command7", 500}, {"Command8", 250}});
+            vowels->onFullScreenKey = toggle;
         }
         vowels->showCentred();
+        vowels->setFullScreen(fullScreen);
     });
     QObject::connect(menu.get<QPushButton>("Command3"), &QPushButton::clicked, &app,
                      &QApplication::quit);

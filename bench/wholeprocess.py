@@ -35,10 +35,11 @@ CLK_TCK = os.sysconf("SC_CLK_TCK")
 class XServer:
     """A private Xvfb and an XTest connection to it for the clicks."""
 
-    def __init__(self):
+    def __init__(self, size="1280x1024"):
+        self.size = tuple(map(int, size.split("x")))
         r, w = os.pipe()
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24",
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", size + "x24",
              "-nolisten", "tcp", "-noreset"],
             pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
@@ -63,6 +64,10 @@ class XServer:
                                                    ctypes.c_int, ctypes.c_ulong]
         self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
                                                    ctypes.c_ulong]
+        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                                ctypes.c_ulong]
+        x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x11.XKeysymToKeycode.restype = ctypes.c_ubyte
         self.x11 = x11
         self.dpy = x11.XOpenDisplay(self.display.encode())
         if not self.dpy:
@@ -76,6 +81,15 @@ class XServer:
         """Press and release the left button; the time the events leave."""
         self.xtst.XTestFakeButtonEvent(self.dpy, 1, 1, 0)
         self.xtst.XTestFakeButtonEvent(self.dpy, 1, 0, 0)
+        sent = time.monotonic()
+        self.x11.XFlush(self.dpy)
+        return sent
+
+    def key(self, keysym):
+        """Press and release a key; the time the events leave."""
+        code = self.x11.XKeysymToKeycode(self.dpy, keysym)
+        self.xtst.XTestFakeKeyEvent(self.dpy, code, 1, 0)
+        self.xtst.XTestFakeKeyEvent(self.dpy, code, 0, 0)
         sent = time.monotonic()
         self.x11.XFlush(self.dpy)
         return sent
@@ -105,6 +119,7 @@ class Program:
         self.buffer = b""
         self.first = {}    # window -> (time, area, wid, x, y, w, h)
         self.frames = []   # (time, window, area), after each window's first
+        self.sized = []    # (time, window, area, width, height): the same, with the window's size
         self.ticks = []    # (time, window, timer)
 
     def pump(self, seconds, until=None):
@@ -132,6 +147,8 @@ class Program:
             self.first[f[2]] = (t, int(f[3]), int(f[4], 16), *map(int, f[5:9]))
         elif f[1] == "frame":
             self.frames.append((t, f[2], int(f[3])))
+            if len(f) >= 6:
+                self.sized.append((t, f[2], int(f[3]), int(f[4]), int(f[5])))
         elif f[1] == "tick":
             self.ticks.append((t, f[2], f[3]))
 
@@ -295,6 +312,88 @@ ROWS = [
 ]
 
 
+# Full screen, on a screen of its own size: the letter drill falling at its
+# fastest, F11 to full screen (scale 1080 / 551 = 1.96) and back.
+FULL_SCREEN = "1920x1080"
+XK_F11 = 0xFFC8
+LETTERS_CLIENT = (774, 551)
+
+
+def toggle_full_screen(x, prog, window, size):
+    """F11; the milliseconds until the window has repainted all of itself at
+    its new size (in one event-loop pass or several), or None."""
+    frames = len(prog.sized)
+    sent = x.key(XK_F11)
+
+    def repainted():
+        area = 0
+        for t, w, a, *wh in prog.sized[frames:]:
+            if w == window and tuple(wh) == size:
+                area += a
+                if area >= size[0] * size[1]:
+                    return t
+        return None
+    if not prog.pump(10, lambda: repainted() is not None):
+        print(f"{prog.proc.args[0]}: no whole frame of {window} at {size}", file=sys.stderr)
+        return None
+    return (repainted() - sent) * 1000
+
+
+def median_of(values):
+    values = [v for v in values if v is not None]
+    return statistics.median(values) if values else float("nan")
+
+
+def full_screen_run(exe, x, ticks, toggles=3):
+    p = Program(exe, x.display)
+    out = {}
+    try:
+        p.wait_first("frmgameAAAA")
+        click_at(x, p, "frmgameAAAA", MENU_LETTERS)
+        p.wait_first("frmgameB")
+        p.pump(0.3)
+        click_at(x, p, "frmgameB", LETTERS_FAST)
+        click_at(x, p, "frmgameB", LETTERS_START)
+        p.pump(0.5)
+        enter, leave = [], []
+        for _ in range(toggles):
+            enter.append(toggle_full_screen(x, p, "frmgameB", x.size))
+            p.pump(0.5)
+            leave.append(toggle_full_screen(x, p, "frmgameB", LETTERS_CLIENT))
+            p.pump(0.5)
+        out["fs_enter_ms"] = median_of(enter)
+        out["fs_leave_ms"] = median_of(leave)
+        toggle_full_screen(x, p, "frmgameB", x.size)
+        p.pump(1.0)
+        start = time.monotonic()
+        ticks_before, frames = len(p.ticks), len(p.frames)
+        a = p.sample()
+        p.pump(ticks * 0.2 * 1.5 + 10, lambda: sum(
+            1 for _, w, timer in p.ticks[ticks_before:] if w == "frmgameB" and timer == "Timer1") > ticks)
+        b = p.sample()
+        out["fs_wakeups"], out["fs_cpu_ms"] = rate(a, b)
+        areas = [area for t, w, area in p.frames[frames:] if w == "frmgameB" and t >= start]
+        out["fs_paint_px"] = statistics.median(areas) if areas else 0
+        out["fs_paint_share"] = out["fs_paint_px"] / (x.size[0] * x.size[1]) * 100
+    finally:
+        p.stop()
+    return out
+
+
+FULL_SCREEN_ROWS = [
+    ("fs_enter_ms", "letter drill falling: F11 to its first complete full-screen frame", "ms",
+     "<= 100", lambda g, f: g <= 100),
+    ("fs_leave_ms", "letter drill falling: F11 back to its first complete windowed frame", "ms",
+     "<= 100", lambda g, f: g <= 100),
+    ("fs_paint_px", "letter drill full screen (s = 1.96): pixels repainted per tick", "px", "", None),
+    ("fs_paint_share", "letter drill full screen: share of the screen per tick", "%", "", None),
+    ("fs_wakeups", "letter drill full screen at its fastest: wake-ups", "/s", "", None),
+    ("fs_cpu_ms", "letter drill full screen at its fastest: CPU", "ms/s", "<= 20 (2 %)",
+     lambda g, f: g <= 20),
+]
+ROWS.extend(FULL_SCREEN_ROWS)
+
+
 def fmt(v):
     if v == 0:
         return "0"
@@ -365,6 +464,20 @@ def machine():
     return f"{os.cpu_count()} CPUs ({model}), {mem:.1f} GiB memory"
 
 
+def run_full_screen(args, game_runs, floor_runs):
+    """The full-screen figures of each run, on a screen of their own."""
+    x = XServer(FULL_SCREEN)
+    try:
+        for i in range(args.runs):
+            order = [(args.game, game_runs), (args.floor, floor_runs)]
+            for exe, runs in order if i % 2 == 0 else reversed(order):
+                print(f"full screen {i + 1}/{args.runs}: {os.path.basename(exe)}", file=sys.stderr,
+                      flush=True)
+                runs[i].update(full_screen_run(exe, x, args.full_screen_ticks))
+    finally:
+        x.close()
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__)
     ap.add_argument("--game", required=True)
@@ -372,6 +485,8 @@ def main():
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--idle", type=float, default=5.0, help="seconds the menu waits")
     ap.add_argument("--ticks", type=int, default=200, help="fall ticks per timer")
+    ap.add_argument("--full-screen-ticks", type=int, default=100,
+                    help="fall ticks of the letter drill in full screen")
     ap.add_argument("--handlers", help="the handler benchmark to run first")
     args = ap.parse_args()
     print(f"Machine: {machine()}; {args.runs} runs of each program.")
@@ -392,6 +507,7 @@ def main():
                 runs.append(one_run(exe, x, args.idle, args.ticks))
     finally:
         x.close()
+    run_full_screen(args, game_runs, floor_runs)
     text, more = table(game_runs, floor_runs)
     print(text)
     return 1 if misses + more else 0

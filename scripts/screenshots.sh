@@ -5,10 +5,12 @@
 # with xdotool, the way a child would: click a drill's button, start, click
 # the right letter a few turns running.
 #
-#   scripts/screenshots.sh [--scale N] [--out DIR] [--bin PROGRAM]
+#   scripts/screenshots.sh [--scale N] [--fullscreen] [--out DIR] [--bin PROGRAM]
 #
 # --scale N    run at QT_SCALE_FACTOR=N (default 1) and add "@Nx" to the
 #              names when N is not 1
+# --fullscreen run the game full screen on a 1920x1080 screen and add
+#              "-fullscreen" to the names
 # --out DIR    where the PNG files go (default docs/screenshots)
 # --bin FILE   the program (default: build/huruf, built first when missing)
 #
@@ -17,14 +19,16 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 scale=1
+fullscreen=
 out=$root/docs/screenshots
 bin=
 while (($#)); do
     case $1 in
         --scale) scale=${2:?}; shift ;;
+        --fullscreen) fullscreen=--fullscreen ;;
         --out) out=${2:?}; shift ;;
         --bin) bin=${2:?}; shift ;;
-        *) sed -n '8,14p' "${BASH_SOURCE[0]}" >&2; exit 2 ;;
+        *) sed -n '8,16p' "${BASH_SOURCE[0]}" >&2; exit 2 ;;
     esac
     shift
 done
@@ -40,21 +44,36 @@ for tool in "$IMPORT" "$CONVERT" "$(command -v xdotool)" "$(command -v Xvfb)"; d
 done
 suffix=
 [[ $scale == 1 ]] || suffix="@${scale}x"
+[[ -z $fullscreen ]] || suffix="$suffix-fullscreen"
 mkdir -p "$out"
 
 source "$root/packaging/xsession.sh"
 trap xsession_stop EXIT
-# Room for the largest window at twice its size.
-xsession_start 2000x1300
+if [[ -n $fullscreen ]]; then
+    xsession_start 1920x1080
+else
+    # Room for the largest window at twice its size.
+    xsession_start 2000x1300
+fi
 export QT_SCALE_FACTOR=$scale
-xsession_run "$bin"
+xsession_run "$bin" $fullscreen
+
+# Each window's client area at scale 1, by window id.
+declare -A client
 
 # A point given in twips from the window's client area, which without a
-# window manager starts at the window's origin.
+# window manager starts at the window's origin. Full screen, the client area
+# is drawn scaled to fit the window, centred.
 click() { # window left top width height (twips: the control's box)
-    local x y
-    x=$(awk -v l="$2" -v w="$4" -v s="$scale" 'BEGIN { printf "%d", (l + w / 2) / 15 * s }')
-    y=$(awk -v t="$3" -v h="$5" -v s="$scale" 'BEGIN { printf "%d", (t + h / 2) / 15 * s }')
+    local x y s=$scale ox=0 oy=0 WIDTH HEIGHT X Y SCREEN WINDOW
+    if [[ -n $fullscreen ]]; then
+        eval "$(xdotool getwindowgeometry --shell "$1")"
+        read -r s ox oy < <(awk -v w="$WIDTH" -v h="$HEIGHT" -v c="${client[$1]}" 'BEGIN {
+            split(c, a, " "); s = w / a[1]; if (h / a[2] < s) s = h / a[2]
+            printf "%.9f %d %d\n", s, int((w - a[1] * s) / 2 + 0.5), int((h - a[2] * s) / 2 + 0.5) }')
+    fi
+    x=$(awk -v l="$2" -v w="$4" -v s="$s" -v o="$ox" 'BEGIN { printf "%d", (l + w / 2) / 15 * s + o }')
+    y=$(awk -v t="$3" -v h="$5" -v s="$s" -v o="$oy" 'BEGIN { printf "%d", (t + h / 2) / 15 * s + o }')
     xdotool mousemove --window "$1" "$x" "$y" click 1
 }
 
@@ -103,11 +122,13 @@ play() { # window tick-ms start-box speed-box choice-boxes-array pick-table...
 }
 
 menu=$(xsession_wait_window "اختر لعبة")
+client[$menu]="758 447"
 shoot "$menu" menu
 
 # The letter drill: Command2 "الحروف" on the menu; medium speed (600 ms).
 click "$menu" 4740 1680 1995 795
 letters=$(xsession_wait_window "التعرف على الحروف")
+client[$letters]="774 551"
 sleep 0.5
 letter_choices=("8580 6420 1155 1455" "7380 6420 1155 1455" "6120 6420 1215 1455" "4860 6420 1215 1455")
 play "$letters" 600 "9960 2940 1155 615" "9960 4380 1155 615" letter_choices 2 1 0 1 0 3 3
@@ -120,6 +141,7 @@ sleep 0.5
 # The vowel drill: Command1 "الحركات"; medium speed (500 ms).
 click "$menu" 4740 2580 1995 795
 vowels=$(xsession_wait_window "حركات الحروف")
+client[$vowels]="792 559"
 sleep 0.5
 vowel_choices=("10020 6720 1095 1395" "8820 6660 1095 1455" "7680 6720 1095 1395" "6420 6660 1155 1455")
 play "$vowels" 500 "4740 4380 1335 615" "4680 6180 1335 615" vowel_choices 1 2 0 1 0 3 2

@@ -26,6 +26,9 @@ int main(int argc, char *argv[])
 
     FormRuntime runtime;
     registerScreens(runtime);
+    // Full screen from the start, for a child at a projector or a big screen.
+    if (QApplication::arguments().contains(QStringLiteral("--fullscreen")))
+        runtime.setFullScreen(true);
     runtime.ShowScreen(runtime.startScreen());
     return QApplication::exec();
 }

@@ -2,6 +2,7 @@
 #include "button.h"
 
 #include "screen.h"
+#include "twips.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -47,6 +48,12 @@ void Button::changeEvent(QEvent *event)
     QPushButton::changeEvent(event);
 }
 
+void Button::setScale(double scale)
+{
+    m_scale = scale;
+    update();
+}
+
 void Button::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -54,33 +61,35 @@ void Button::paintEvent(QPaintEvent *)
     const bool sunken = isDown();
     p.fillRect(r, m_backColor.isValid() ? m_backColor : palette().color(QPalette::Button));
 
-    // A raised bevel, two pixels deep; pressed, it sinks.
+    // A raised bevel, two lines deep; pressed, it sinks. Each line is a pixel
+    // wide in the window, as wide as the scale in full screen.
+    const int line = scaledLine(1, m_scale);
     const QColor outerLight = sunken ? QColor(0, 0, 0) : QColor(255, 255, 255);
     const QColor outerDark = sunken ? QColor(255, 255, 255) : QColor(0, 0, 0);
     const QColor innerLight = sunken ? QColor(128, 128, 128) : QColor(223, 223, 223);
     const QColor innerDark = sunken ? QColor(223, 223, 223) : QColor(128, 128, 128);
-    auto bevel = [&p](QRect box, const QColor &light, const QColor &dark) {
-        p.setPen(light);
-        p.drawLine(box.topLeft(), box.topRight());
-        p.drawLine(box.topLeft(), box.bottomLeft());
-        p.setPen(dark);
-        p.drawLine(box.bottomLeft(), box.bottomRight());
-        p.drawLine(box.topRight(), box.bottomRight());
+    auto bevel = [&p, line](QRect box, const QColor &light, const QColor &dark) {
+        p.fillRect(QRect(box.left(), box.top(), box.width(), line), light);
+        p.fillRect(QRect(box.left(), box.top(), line, box.height()), light);
+        p.fillRect(QRect(box.left(), box.bottom() - line + 1, box.width(), line), dark);
+        p.fillRect(QRect(box.right() - line + 1, box.top(), line, box.height()), dark);
     };
     bevel(r, outerLight, outerDark);
-    bevel(r.adjusted(1, 1, -1, -1), innerLight, innerDark);
+    bevel(r.adjusted(line, line, -line, -line), innerLight, innerDark);
 
     const QColor textColor = isEnabled() ? palette().color(QPalette::ButtonText)
                                          : palette().color(QPalette::Disabled, QPalette::ButtonText);
-    const QRectF box = QRectF(r).translated(sunken ? 1 : 0, sunken ? 1 : 0);
+    const int shift = sunken ? line : 0;
+    const QRectF box = QRectF(r).translated(shift, shift);
     constexpr qreal BevelAndFocus = 4;
-    m_ink.paint(p, box, textColor, BevelAndFocus);
+    m_ink.paint(p, box, textColor, BevelAndFocus * m_scale);
 
     if (hasFocus()) {
-        QPen dots(QColor(0, 0, 0), 1, Qt::DotLine);
+        QPen dots(QColor(0, 0, 0), line, Qt::DotLine);
         p.setPen(dots);
         p.setBrush(Qt::NoBrush);
-        p.drawRect(r.adjusted(3, 3, -4, -4));
+        const int inset = 3 * line;
+        p.drawRect(r.adjusted(inset, inset, -inset - line, -inset - line));
     }
 }
 

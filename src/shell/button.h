@@ -22,6 +22,8 @@ public:
     void setCancel(bool cancel) { m_cancel = cancel; }
     int tabIndex() const { return m_tabIndex; }
     void setTabIndex(int index) { m_tabIndex = index; }
+    // Drawn at scale s: the bevel, the focus dots and their room grow with it.
+    void setScale(double scale);
 
 signals:
     // The button received the keyboard focus (GotFocus). Clicks arrive as
@@ -41,5 +43,6 @@ private:
     QColor m_backColor;
     bool m_cancel = false;
     int m_tabIndex = -1;
+    double m_scale = 1.0;
     InkCaption m_ink;
 };

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -72,13 +73,16 @@ QStringList familiesFor(const QString &family)
     return *it;
 }
 
-QFont make(const Typeface &face)
+QFont make(const Typeface &face, double scale)
 {
     QFont font = QGuiApplication::font();
-    if (!face.family)
+    if (!face.family) {
+        if (scale != 1.0 && font.pointSizeF() > 0)
+            font.setPointSizeF(font.pointSizeF() * scale);
         return font;
+    }
     font.setFamilies(familiesFor(QString::fromLatin1(face.family)));
-    font.setPixelSize(static_cast<int>(std::lround(face.points * 96.0 / 72.0)));
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(face.points * 96.0 / 72.0 * scale))));
     font.setWeight(face.bold ? QFont::Bold : QFont::Normal);
     font.setStyleStrategy(QFont::PreferAntialias);
     return font;

@@ -23,8 +23,9 @@ inline constexpr char TimesNewRoman[] = "Times New Roman";
 QStringList familiesFor(const QString &family);
 
 // The font for a layout cell, sized in pixels at 96 dots per inch so that the
-// text keeps its size against the twips layout.
-QFont make(const Typeface &face);
+// text keeps its size against the twips layout; at scale s, s times that size,
+// so that text drawn larger is laid out again rather than magnified.
+QFont make(const Typeface &face, double scale = 1.0);
 
 // Says in one line on standard error when no installed font draws Arabic
 // letters (every letter would be an empty box), naming the package to install.

@@ -43,6 +43,11 @@ public:
     // Ends the program at once with status 0, whatever the windows think.
     void EndProgram();
 
+    // Full screen is the game's mode, not one window's: it goes with every
+    // shown screen at once and with each screen shown later.
+    void setFullScreen(bool on);
+    bool isFullScreen() const { return m_fullScreen; }
+
     // The loaded screen of that name, or nullptr.
     Screen *screen(const QString &name) const;
     bool hasEnded() const { return m_ended; }
@@ -61,6 +66,7 @@ private:
     QString m_startScreen;
     QMargins m_frameMargins; // the window manager's frame, once seen
     bool m_ended = false;
+    bool m_fullScreen = false;
 };
 
 // Where a window's frame of that size goes on the display's available area

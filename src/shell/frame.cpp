@@ -1,7 +1,22 @@
 // A frame: an unfilled rectangle outline, its lines drawn inside its box.
 #include "frame.h"
 
+#include "twips.h"
+
 #include <QPainter>
+
+void drawOutline(QPainter &p, const QRect &r, int w, const QColor &color)
+{
+    p.fillRect(QRect(r.left(), r.top(), r.width(), w), color);
+    p.fillRect(QRect(r.left(), r.bottom() - w + 1, r.width(), w), color);
+    p.fillRect(QRect(r.left(), r.top(), w, r.height()), color);
+    p.fillRect(QRect(r.right() - w + 1, r.top(), w, r.height()), color);
+}
+
+void drawBorder(QPainter &p, const QRect &box, double scale)
+{
+    drawOutline(p, box, scaledLine(1, scale), QColor(0, 0, 0));
+}
 
 Frame::Frame(QWidget *parent)
     : QWidget(parent)
@@ -19,18 +34,26 @@ void Frame::setLine(const QColor &color, int widthPixels, bool dotted)
     update();
 }
 
+void Frame::setScale(double scale)
+{
+    m_scale = scale;
+    update();
+}
+
+int Frame::drawnLineWidth() const
+{
+    return scaledLine(m_width, m_scale);
+}
+
 void Frame::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     // Square dots as long as the line is wide, with gaps of the same length,
     // drawn as filled squares so that the pattern is crisp at any scale.
     const QRect r = rect();
-    const int w = m_width;
+    const int w = drawnLineWidth();
     if (!m_dotted) {
-        p.fillRect(QRect(r.left(), r.top(), r.width(), w), m_color);
-        p.fillRect(QRect(r.left(), r.bottom() - w + 1, r.width(), w), m_color);
-        p.fillRect(QRect(r.left(), r.top(), w, r.height()), m_color);
-        p.fillRect(QRect(r.right() - w + 1, r.top(), w, r.height()), m_color);
+        drawOutline(p, r, w, m_color);
         return;
     }
     for (int x = r.left(); x <= r.right() - w + 1; x += 2 * w) {

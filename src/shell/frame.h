@@ -3,6 +3,14 @@
 
 #include <QWidget>
 
+class QPainter;
+
+// A solid outline `width` pixels wide, inside box: the frame's solid line and
+// the single-line border of labels and pictures.
+void drawOutline(QPainter &painter, const QRect &box, int width, const QColor &color);
+// The single-line black border at scale s.
+void drawBorder(QPainter &painter, const QRect &box, double scale);
+
 class Frame : public QWidget
 {
     Q_OBJECT
@@ -12,6 +20,10 @@ public:
     void setLine(const QColor &color, int widthPixels, bool dotted);
     QColor lineColor() const { return m_color; }
     int lineWidth() const { return m_width; }
+    // The line, its dots and gaps drawn s times as wide.
+    void setScale(double scale);
+    // The width drawn: the line's own at scale 1.
+    int drawnLineWidth() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -20,4 +32,5 @@ private:
     QColor m_color = Qt::black;
     int m_width = 1;
     bool m_dotted = false;
+    double m_scale = 1.0;
 };

@@ -2,7 +2,7 @@
 // position kept in twips as written (single precision), never snapped.
 #include "label.h"
 
-#include "twips.h"
+#include "frame.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -68,14 +68,21 @@ void Label::setTwips(float left, float top, float width, float height)
     place();
 }
 
+void Label::setMapping(const TwipsMapping &mapping)
+{
+    m_mapping = mapping;
+    place();
+    update();
+}
+
 void Label::place()
 {
-    setGeometry(twipsRect(m_twipsLeft, m_twipsTop, m_twipsWidth, m_twipsHeight));
+    setGeometry(twipsRect(m_twipsLeft, m_twipsTop, m_twipsWidth, m_twipsHeight, m_mapping));
 }
 
 QRectF Label::inkRect() const
 {
-    return m_ink.placed(QRectF(rect()), InkMargin).boundingRect();
+    return m_ink.placed(QRectF(rect()), InkMargin * m_mapping.scale).boundingRect();
 }
 
 void Label::changeEvent(QEvent *event)
@@ -95,12 +102,9 @@ void Label::paintEvent(QPaintEvent *)
         ink = QColor((m_foreColor.red() + m_backColor.red()) / 2,
                      (m_foreColor.green() + m_backColor.green()) / 2,
                      (m_foreColor.blue() + m_backColor.blue()) / 2);
-    m_ink.paint(p, QRectF(rect()), ink, InkMargin);
-    if (m_border) {
-        p.setPen(QColor(0, 0, 0));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
+    m_ink.paint(p, QRectF(rect()), ink, InkMargin * m_mapping.scale);
+    if (m_border)
+        drawBorder(p, rect(), m_mapping.scale);
 }
 
 void Label::mousePressEvent(QMouseEvent *event)

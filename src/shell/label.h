@@ -3,6 +3,7 @@
 #pragma once
 
 #include "inkcaption.h"
+#include "twips.h"
 
 #include <QLabel>
 
@@ -27,6 +28,9 @@ public:
     void setTwipsTop(float top);
     void setTwipsHeight(float height);
     void setTwips(float left, float top, float width, float height);
+    // Where the window draws its twips: the label places itself anew, and
+    // its border and the room around its caption follow the scale.
+    void setMapping(const TwipsMapping &mapping);
 
     // What the caption's ink covers, in the label's own pixels (for checks).
     QRectF inkRect() const;
@@ -44,6 +48,7 @@ private:
     void place();
 
     float m_twipsLeft = 0, m_twipsTop = 0, m_twipsWidth = 0, m_twipsHeight = 0;
+    TwipsMapping m_mapping;
     QColor m_backColor = Qt::white;
     QColor m_foreColor = Qt::black;
     bool m_border = false;

@@ -2,6 +2,8 @@
 // box, with an optional single-line border.
 #include "picture.h"
 
+#include "frame.h"
+
 #include <QPainter>
 
 Picture::Picture(QWidget *parent)
@@ -20,18 +22,25 @@ void Picture::setPicture(const QPixmap &pixmap, bool stretch)
     update();
 }
 
+void Picture::setScale(double scale)
+{
+    m_scale = scale;
+    update();
+}
+
 void Picture::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     if (m_stretch) {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawPixmap(rect(), m_pixmap);
-    } else {
+    } else if (m_scale == 1.0) {
         p.drawPixmap(0, 0, m_pixmap);
+    } else {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawPixmap(QRectF(QPointF(0, 0), QSizeF(m_pixmap.size()) * m_scale), m_pixmap,
+                     QRectF(m_pixmap.rect()));
     }
-    if (m_border) {
-        p.setPen(QColor(0, 0, 0));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
+    if (m_border)
+        drawBorder(p, rect(), m_scale);
 }

@@ -15,6 +15,9 @@ public:
     const QPixmap &picture() const { return m_pixmap; }
     bool isStretched() const { return m_stretch; }
     void setBorder(bool border) { m_border = border; }
+    // Drawn at scale s: a picture at its natural size is drawn s times as
+    // large, smoothly from the original.
+    void setScale(double scale);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -23,4 +26,5 @@ private:
     QPixmap m_pixmap;
     bool m_stretch = false;
     bool m_border = false;
+    double m_scale = 1.0;
 };

@@ -12,7 +12,8 @@
 #include <QPainter>
 
 Screen::Screen(FormRuntime &runtime, const WindowRow &form, std::span<const ControlRow> layout)
-    : QWidget(nullptr), m_runtime(runtime)
+    : QWidget(nullptr), m_runtime(runtime), m_twipsClientWidth(form.twipsClientWidth),
+      m_twipsClientHeight(form.twipsClientHeight)
 {
     setObjectName(QString::fromLatin1(form.name));
     setWindowTitle(QString::fromUtf8(form.title));
@@ -25,7 +26,8 @@ Screen::Screen(FormRuntime &runtime, const WindowRow &form, std::span<const Cont
     if (form.backgroundPicture)
         m_background = picturecache::picture(form.backgroundPicture);
     // The client area in twips; the frame stays resizable and nothing moves.
-    resize(twipsToPixels(form.twipsClientWidth), twipsToPixels(form.twipsClientHeight));
+    m_clientSize = QSize(twipsToPixels(form.twipsClientWidth), twipsToPixels(form.twipsClientHeight));
+    resize(m_clientSize);
     build(layout);
 }
 
@@ -99,6 +101,8 @@ void Screen::closeEvent(QCloseEvent *event)
 
 void Screen::keyPressEvent(QKeyEvent *event)
 {
+    if (fullScreenKey(event))
+        return;
     if (event->key() == Qt::Key_Escape) {
         if (!event->isAutoRepeat() && m_cancel && m_cancel->isEnabled())
             m_cancel->click();
@@ -112,5 +116,13 @@ void Screen::paintEvent(QPaintEvent *)
     if (m_background.isNull())
         return;
     QPainter p(this);
-    p.drawPixmap(0, 0, m_background);
+    if (m_mapping.isIdentity()) {
+        p.drawPixmap(0, 0, m_background);
+        return;
+    }
+    // The margins around the scaled client area keep the plain back colour.
+    p.setClipRect(stage());
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawPixmap(QRectF(m_mapping.offset, QSizeF(m_background.size()) * m_mapping.scale), m_background,
+                 QRectF(m_background.rect()));
 }

@@ -2,12 +2,14 @@
 #pragma once
 
 #include "layout.h"
+#include "twips.h"
 
 #include <QHash>
 #include <QPixmap>
 #include <QWidget>
 
 #include <span>
+#include <vector>
 
 class Button;
 class FormRuntime;
@@ -53,6 +55,18 @@ public:
     // What UnloadScreen does first: out of sight, timers dead.
     void unload();
 
+    // Full screen: the window covers its screen and draws its whole client
+    // area scaled to fit, centred. Off, it has its own size and place again.
+    void setFullScreen(bool on);
+    bool isFullScreenMode() const { return m_fullScreen; }
+    // How the window draws its twips now; every control re-places itself
+    // from its twips box when it changes.
+    const TwipsMapping &mapping() const { return m_mapping; }
+    void setMapping(const TwipsMapping &mapping);
+    // The client area of the layout at scale 1, and where it is drawn now.
+    QSize clientSize() const { return m_clientSize; }
+    QRect stage() const;
+
     // The 16-bit loop index of ExitAll when this screen's exit button runs it.
     qint16 ExitIndex = 0;
 
@@ -62,12 +76,22 @@ protected:
 
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    struct Placed
+    {
+        QWidget *widget;
+        ControlRow row;
+    };
+
     void build(std::span<const ControlRow> layout);
     [[noreturn]] void noSuchControl(const char *controlName, int index, const char *kind,
                                     const QObject *found) const;
+    void place(const Placed &placed);
+    bool fullScreenKey(QKeyEvent *event);
 
     FormRuntime &m_runtime;
     QHash<QString, QObject *> m_controls;
@@ -77,4 +101,12 @@ private:
     Button *m_focused = nullptr;
     QPixmap m_background;
     bool m_unloaded = false;
+    // Every control drawn in the window, with the row it was built from.
+    std::vector<Placed> m_placed;
+    double m_twipsClientWidth, m_twipsClientHeight;
+    QSize m_clientSize;
+    TwipsMapping m_mapping;
+    bool m_fullScreen = false;
+    quint64 m_fullScreenKeyReleased = 0; // when F11 last went up
+    QRect m_windowed; // the window's own place and size, kept for leaving full screen
 };

@@ -107,6 +107,8 @@ void Screen::build(std::span<const ControlRow> layout)
         const QString key = controlKey(r.name, r.index);
         made->setObjectName(key);
         m_controls.insert(key, made);
+        if (r.kind != ControlKind::Timer)
+            m_placed.push_back({static_cast<QWidget *>(made), r});
     }
     // An earlier control is drawn in front of a later one.
     for (auto it = drawn.crbegin(); it != drawn.crend(); ++it)

@@ -1,5 +1,6 @@
 // An opt-in trace of what the benchmark measures: when each window shows its
-// first complete frame, how many pixels each event-loop pass repaints, and
+// first complete frame, how many pixels each event-loop pass repaints (and
+// the window's size then), and
 // when each timer ticks. Each line starts with CLOCK_MONOTONIC nanoseconds.
 #include "trace.h"
 
@@ -80,7 +81,9 @@ public:
                           static_cast<unsigned long long>(top->winId()), at.x(), at.y(),
                           top->width(), top->height());
             } else {
-                writeLine("frame %s %lld\n", name.constData(), area);
+                // With the window's size, so that a frame that repainted all
+                // of a window that changed size can be told from a part.
+                writeLine("frame %s %lld %d %d\n", name.constData(), area, top->width(), top->height());
             }
         }
         m_pass.clear();

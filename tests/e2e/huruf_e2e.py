@@ -7,8 +7,10 @@
 # Run with Debian's python, which has pyatspi:
 #   /usr/bin/python3 huruf_e2e.py HURUF SCENARIO
 # It runs itself again inside a session bus of its own.
-# Scenarios: session, exit-menu, exit-letters, exit-vowels, frames, keys.
+# Scenarios: session, exit-menu, exit-letters, exit-vowels, frames, keys,
+# fullscreen.
 import ctypes
+import math
 import os
 import shutil
 import signal
@@ -23,6 +25,8 @@ DEADLINE = 240  # seconds for a whole scenario; CTest's timeout is longer
 MENU = "اختر لعبة    مع تحياتي / فريق لعبة حروف"
 LETTERS = "التعرف على الحروف"
 VOWELS = "حركات الحروف"
+# Each window's client area at scale 1, in pixels.
+CLIENT = {MENU: (758, 447), LETTERS: (774, 551), VOWELS: (792, 559)}
 
 START, STOP = "ابدأ", "ايقاف"
 RIGHT, TRIES = "الإجابات الصحيحة", "المحاولات"
@@ -108,9 +112,11 @@ def die_with_parent():
 class Desktop:
     """A private X server with a window manager and the game running on it."""
 
-    def __init__(self, huruf, workdir):
+    def __init__(self, huruf, workdir, screen="1280x1024", args=()):
         self.huruf = huruf
         self.workdir = workdir
+        self.screen = screen
+        self.args = list(args)
         self.procs = []
         self.game = None
 
@@ -121,7 +127,7 @@ class Desktop:
 
     def start(self):
         read_end, write_end = os.pipe()
-        self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+        self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen + "x24",
                     "-nolisten", "tcp", "-noreset"],
                    pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
@@ -144,7 +150,7 @@ class Desktop:
                         "/org/a11y/bus", "org.a11y.Bus.GetAddress"],
                        check=True, stdout=subprocess.DEVNULL, timeout=30)
         self.game_err = open(os.path.join(self.workdir, "huruf.stderr"), "w+")
-        self.game = self.spawn([self.huruf], stderr=self.game_err)
+        self.game = self.spawn([self.huruf, *self.args], stderr=self.game_err)
 
     def stop(self):
         for p in reversed(self.procs):
@@ -175,6 +181,8 @@ class Huruf:
         self.Atspi = Atspi
         self.pyatspi = pyatspi
         self.titles = {}  # X window id -> title; a window keeps its title
+        # In full screen each window draws its client area scaled to fit it.
+        self.full_screen = "--fullscreen" in desktop.args
         self.app = wait_for("the game in the accessibility tree", self._find_app, timeout=30)
         # Captions and states change all the time: always ask the game.
         self.app.set_cache_mask(Atspi.Cache.NONE)
@@ -202,12 +210,31 @@ class Huruf:
                 titles[self.titles[wid]] = wid
         return titles
 
-    def origin(self, title):
+    def geometry(self, title):
+        """The window's client area on the screen: x, y, width, height."""
         wid = wait_for(f"window {title!r} on screen", lambda: self.x_windows().get(title))
         info = subprocess.run(["xwininfo", "-id", wid], capture_output=True, text=True).stdout
-        x = int(info.split("Absolute upper-left X:")[1].split()[0])
-        y = int(info.split("Absolute upper-left Y:")[1].split()[0])
-        return x, y
+        return tuple(int(info.split(field)[1].split()[0]) for field in
+                     ("Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"))
+
+    def origin(self, title):
+        return self.geometry(title)[:2]
+
+    def scale(self, title):
+        """How the window draws its twips: scale and the screen pixel of 0,0."""
+        x, y, w, h = self.geometry(title)
+        if not self.full_screen:
+            return 1.0, x, y
+        cw, ch = CLIENT[title]
+        s = min(w / cw, h / ch)
+        return s, x + math.floor((w - cw * s) / 2 + 0.5), y + math.floor((h - ch * s) / 2 + 0.5)
+
+    def pixels(self, title, left, top, width, height):
+        """A twips box on the screen, edges converted as the game converts them."""
+        s, ox, oy = self.scale(title)
+        edge = lambda twips, o: o + math.floor(twips / TWIPS_PER_PIXEL * s + 0.5)
+        x, y = edge(left, ox), edge(top, oy)
+        return x, y, edge(left + width, ox) - x, edge(top + height, oy) - y
 
     def frame(self, title):
         for i in range(self.app.childCount):
@@ -247,15 +274,13 @@ class Huruf:
 
     def node_at(self, title, place, role):
         """The control whose extents are the layout's place for it."""
-        ox, oy = self.origin(title)
-        left, top, width, _ = PLACES[title][place]
-        x, w = ox + left // TWIPS_PER_PIXEL, width // TWIPS_PER_PIXEL
+        x, y, w, _ = self.pixels(title, *PLACES[title][place])
         for n in self.nodes(title):
             if n.getRoleName() != role:
                 continue
             e = n.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
             if abs(e.x - x) <= 1 and abs(e.width - w) <= 1 and (
-                    place == "target" or abs(e.y - (oy + top // TWIPS_PER_PIXEL)) <= 1):
+                    place == "target" or abs(e.y - y) <= 1):
                 return n
         raise Failure(f"no {role} at the place of {place} on {title!r}")
 
@@ -275,9 +300,8 @@ class Huruf:
     # --- input ---------------------------------------------------------
     def place(self, title, place):
         """The pixel at the middle of a control, on the screen."""
-        ox, oy = self.origin(title)
-        left, top, width, height = PLACES[title][place]
-        return ox + (left + width // 2) // TWIPS_PER_PIXEL, oy + (top + height // 2) // TWIPS_PER_PIXEL
+        x, y, w, h = self.pixels(title, *PLACES[title][place])
+        return x + w // 2, y + h // 2
 
     def click(self, title, place, then=()):
         x, y = self.place(title, place)
@@ -317,7 +341,7 @@ class Drill:
         return int(self.game.text(self.right)), int(self.game.text(self.tries))
 
     def target_top(self, origin_y):
-        """The target's top in pixels from the window's client area."""
+        """The target's top in pixels from the top of the drawn client area."""
         e = self.target.queryComponent().getExtents(self.game.pyatspi.DESKTOP_COORDS)
         return e.y - origin_y
 
@@ -326,10 +350,11 @@ class Drill:
         g = self.game
         # A new turn starts with the target shown at the top; click then, while
         # it has most of its fall before it: at the top or one step down
-        # (907.5 twips, 60.5 px), so that a slow machine (a sanitized build)
-        # whose every look at the screen takes a while still finds one.
-        _, oy = g.origin(self.title)
-        wait_for("a fresh turn", lambda: g.showing(self.target) and 0 <= self.target_top(oy) <= 62
+        # (907.5 twips, 60.5 px at scale 1), so that a slow machine (a
+        # sanitized build) whose every look at the screen takes a while still
+        # finds one.
+        s, _, oy = g.scale(self.title)
+        wait_for("a fresh turn", lambda: g.showing(self.target) and 0 <= self.target_top(oy) <= 62 * s
                  and g.name(self.target), timeout=40, every=0.02)
         want = g.name(self.target)
         caps = self.captions()
@@ -497,9 +522,10 @@ def scenario_frames(game):
     wait_ended(game)
 
 
-# Every key of a keyboard, held long enough to repeat.
+# Every key of a keyboard, held long enough to repeat; F11, which turns full
+# screen on and off, is held on its own at the end.
 KEYS = ([chr(c) for c in range(ord("a"), ord("z") + 1)] + [str(d) for d in range(10)]
-        + [f"F{n}" for n in range(1, 13)]
+        + [f"F{n}" for n in range(1, 13) if n != 11]
         + ["grave", "minus", "equal", "bracketleft", "bracketright", "backslash", "semicolon",
            "apostrophe", "comma", "period", "slash", "Left", "Right", "Up", "Down", "Home",
            "End", "Prior", "Next", "Insert", "Delete", "BackSpace", "Shift_L", "Control_L",
@@ -555,7 +581,88 @@ def scenario_keys(game):
             wait_for("the drill gone back", lambda: game.visible_frames() == want)
         log(f"ok: every key held on {title!r}")
     game.activate(MENU)
+    hold_f11(game, full_screen=True)
+    hold_f11(game, full_screen=False)
     game.click(MENU, "exit")
+    wait_ended(game)
+
+
+def covers_the_screen(game, title):
+    width, height = (int(v) for v in game.desktop.screen.split("x"))
+    return game.geometry(title) == (0, 0, width, height)
+
+
+def hold_f11(game, full_screen):
+    """F11 held on the active window: the mode changes once, for every window."""
+    shown = game.visible_frames()
+    before = {t: game.geometry(t) for t in shown}
+    subprocess.run(["xset", "r", "on"], check=True)
+    subprocess.run(["xset", "r", "rate", "20", "100"], check=True)
+    subprocess.run(["xdotool", "keydown", "F11", "sleep", "0.5", "keyup", "F11"], check=True)
+    game.full_screen = full_screen
+    if full_screen:
+        wait_for("every window full screen", lambda: all(covers_the_screen(game, t) for t in shown))
+    else:
+        wait_for("every window its own size", lambda: all(
+            game.geometry(t)[2:] == CLIENT[t] for t in shown))
+    # Held, it repeated; the mode stays as the first press set it.
+    time.sleep(0.3)
+    expect("windows after F11 held", game.visible_frames(), shown)
+    for t in shown:
+        expect(f"{t!r} full screen", covers_the_screen(game, t), full_screen)
+    return before
+
+
+def scenario_fullscreen(game):
+    """Started full screen: the menu and a drill cover the screen and are
+    played by clicks at their scaled places; F11 gives each window its own
+    size and place back, and Esc is still back."""
+    expect("windows at start", game.visible_frames(), [MENU])
+    wait_for("the menu covering the screen", lambda: covers_the_screen(game, MENU))
+    s, ox, oy = game.scale(MENU)
+    log(f"ok: the menu drawn at {s:.3f}, its client area from {ox},{oy}")
+    # The accessibility tree has each control where it is drawn.
+    game.node_at(MENU, "letters", "push button")
+    game.click(MENU, "letters")
+    game.activate(LETTERS)
+    wait_for("the letters drill covering the screen", lambda: covers_the_screen(game, LETTERS))
+    d = Drill(game, LETTERS)
+    expect("group 1 loaded on opening", d.captions(), ["د", "ذ", "ر", "ز"])
+    game.click(LETTERS, "select4")
+    wait_for("group 5 loaded", lambda: d.captions() == ["ط", "ظ", "و", "م"])
+    start_fast(game, LETTERS)
+    answer_and_check(d, right=True)
+    answer_and_check(d, right=False)
+    answer_and_check(d, right=True)
+
+    # Back to windows of their own, and full screen again: the same places.
+    hold_f11(game, full_screen=False)
+    expect("letters drill size", game.geometry(LETTERS)[2:], CLIENT[LETTERS])
+    expect("menu size", game.geometry(MENU)[2:], CLIENT[MENU])
+    windowed = {t: game.geometry(t) for t in (MENU, LETTERS)}
+    d = Drill(game, LETTERS)
+    answer_and_check(d, right=True)
+    hold_f11(game, full_screen=True)
+    d = Drill(game, LETTERS)
+    answer_and_check(d, right=True)
+    hold_f11(game, full_screen=False)
+    expect("each window's own place and size", {t: game.geometry(t) for t in (MENU, LETTERS)}, windowed)
+    hold_f11(game, full_screen=True)
+
+    # Esc is back: the menu, still full screen; the drill opens full screen.
+    game.key("Escape")
+    wait_for("Esc going back", lambda: game.visible_frames() == [MENU])
+    expect("menu full screen after back", covers_the_screen(game, MENU), True)
+    game.activate(MENU)
+    game.click(MENU, "vowels")
+    game.activate(VOWELS)
+    wait_for("the vowels drill covering the screen", lambda: covers_the_screen(game, VOWELS))
+    v = Drill(game, VOWELS)
+    game.click(VOWELS, "select12")
+    wait_for("seen loaded", lambda: v.captions()[0] == "س\u064E")
+    start_fast(game, VOWELS)
+    answer_and_check(v, right=True)
+    game.click(VOWELS, "exit")
     wait_ended(game)
 
 
@@ -566,11 +673,17 @@ SCENARIOS = {
     "exit-vowels": make_exit(VOWELS),
     "frames": scenario_frames,
     "keys": scenario_keys,
+    "fullscreen": scenario_fullscreen,
+}
+
+# The screen and the command line of scenarios that need their own.
+DESKTOPS = {
+    "fullscreen": dict(screen="1920x1080", args=["--fullscreen"]),
 }
 
 
 def run_scenario(huruf, name, workdir):
-    desktop = Desktop(huruf, workdir)
+    desktop = Desktop(huruf, workdir, **DESKTOPS.get(name, {}))
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped from outside"))
     signal.signal(signal.SIGALRM, lambda *_: (_ for _ in ()).throw(Failure("scenario deadline")))
     signal.alarm(DEADLINE)

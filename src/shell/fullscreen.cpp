@@ -1,0 +1,114 @@
+// Full screen: the game's windows cover their screens and draw their whole
+// client area scaled to fit, centred, every control re-placed from its twips.
+#include "formruntime.h"
+#include "screen.h"
+
+#include "button.h"
+#include "fonts.h"
+#include "frame.h"
+#include "label.h"
+#include "picture.h"
+
+#include <QKeyEvent>
+#include <QResizeEvent>
+#include <QScreen>
+
+void FormRuntime::setFullScreen(bool on)
+{
+    m_fullScreen = on;
+    // A hidden screen takes the mode when it is shown again.
+    for (Screen *s : std::as_const(m_loaded))
+        if (s->isVisible())
+            s->setFullScreen(on);
+}
+
+void Screen::setFullScreen(bool on)
+{
+    if (on == m_fullScreen)
+        return;
+    m_fullScreen = on;
+    if (on) {
+        m_windowed = geometry();
+        // With no window manager to act on the state, the window takes the
+        // screen it is on by itself; a window manager gives it the same. The
+        // state comes second: a new geometry clears it.
+        if (const QScreen *display = screen())
+            setGeometry(display->geometry());
+        setWindowState(windowState() | Qt::WindowFullScreen);
+    } else {
+        setWindowState(windowState() & ~Qt::WindowFullScreen);
+        setGeometry(m_windowed);
+    }
+}
+
+void Screen::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F11)
+        m_fullScreenKeyReleased = event->timestamp();
+    QWidget::keyReleaseEvent(event);
+}
+
+bool Screen::fullScreenKey(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_F11)
+        return false;
+    // A held key turns full screen on or off once. The platform marks most
+    // repeats; one it misses comes as a release and a press at the same
+    // instant, which no hand can do. (A key sent with no time, 0, is a key.)
+    const bool repeat = event->isAutoRepeat()
+                        || (event->timestamp() != 0 && event->timestamp() == m_fullScreenKeyReleased);
+    if (!repeat)
+        m_runtime.setFullScreen(!m_runtime.isFullScreen());
+    return true;
+}
+
+void Screen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The scale follows the size the window really has: in full screen the
+    // client area fits it whole; a window of its own draws at scale 1 at any
+    // size, as its frame is resized.
+    setMapping(m_fullScreen ? fitMapping(m_clientSize, size()) : TwipsMapping{});
+}
+
+QRect Screen::stage() const
+{
+    return twipsRect(0, 0, m_twipsClientWidth, m_twipsClientHeight, m_mapping);
+}
+
+void Screen::setMapping(const TwipsMapping &mapping)
+{
+    if (mapping == m_mapping)
+        return;
+    m_mapping = mapping;
+    for (const Placed &p : m_placed)
+        place(p);
+    update();
+}
+
+void Screen::place(const Placed &placed)
+{
+    QWidget *w = placed.widget;
+    const ControlRow &r = placed.row;
+    const double s = m_mapping.scale;
+    if (r.kind != ControlKind::Picture && r.kind != ControlKind::Frame)
+        w->setFont(r.font.family || s != 1.0 ? fonts::make(r.font, s) : QFont());
+    if (auto *l = qobject_cast<Label *>(w))
+        l->setMapping(m_mapping); // a label keeps its own twips, which a handler may have moved
+    else
+        w->setGeometry(twipsRect(r.twipsLeft, r.twipsTop, r.twipsWidth, r.twipsHeight, m_mapping));
+    if (auto *b = qobject_cast<Button *>(w))
+        b->setScale(s);
+    else if (auto *p = qobject_cast<Picture *>(w))
+        p->setScale(s);
+    else if (auto *f = qobject_cast<Frame *>(w))
+        f->setScale(s);
+    // What lies partly outside the client area (the menu's photograph, the
+    // frame's top line) is cut at its edge, as the window's own edge cuts it,
+    // so that the margins stay plain.
+    const QRect stage = this->stage();
+    if (m_mapping.isIdentity() || stage.contains(w->geometry()))
+        w->clearMask();
+    else
+        w->setMask(QRegion(stage.translated(-w->pos())));
+}
