@@ -1,0 +1,205 @@
+// The clips played on the sound card, through Qt Multimedia on a thread of
+// their own, so that a slow or missing sound server never holds up a window.
+#include "audioplayer.h"
+
+#include "wavclip.h"
+
+#include <QAudioSink>
+#include <QBuffer>
+#include <QEvent>
+#include <QFile>
+#include <QHash>
+#include <QMediaDevices>
+#include <QThread>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Silence played after each clip: the sound server still holds the clip's
+// last samples when the sink has handed it all over, and stopping then would
+// cut them off.
+constexpr int TailMs = 150;
+// How long the way out waits for the sound thread: a server that does not
+// answer must not keep the game from ending.
+constexpr int ExitWaitMs = 300;
+
+// The sound thread's own complaints (a missing server, a failed stream) are
+// the user's world, not the game's: they are summed up in one line of ours.
+std::atomic<QThread *> g_soundThread{nullptr};
+QtMessageHandler g_previousHandler = nullptr;
+
+void filterMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    const bool fromSound = QThread::currentThread() == g_soundThread.load()
+        || QByteArray(context.category ? context.category : "").startsWith("qt.multimedia")
+        || message.startsWith(QLatin1String("PulseAudioService"));
+    if (fromSound && type != QtFatalMsg)
+        return;
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
+void sayNoSound()
+{
+    static std::atomic<bool> said{false};
+    if (!said.exchange(true))
+        std::fputs("huruf: no sound output; playing silently\n", stderr);
+}
+
+} // namespace
+
+// Lives on the sound thread: one sink, fed one clip at a time.
+class SoundWorker : public QObject
+{
+public:
+    // The number of the newest request. While the thread is still connecting,
+    // requests wait in its queue; once it is ready, only the newest is played
+    // (each would stop the one before anyway).
+    std::atomic<int> latest{0};
+
+    void open()
+    {
+        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+        if (device.isNull()) {
+            sayNoSound();
+            return;
+        }
+        m_device = device;
+        // Every clip is read once here, so a clip the table names but the
+        // program lacks stops it at once, with the clip's name.
+        for (const QString &name : clips::names()) {
+            QFile file(clips::path(name));
+            if (!file.open(QIODevice::ReadOnly))
+                qFatal("voice: the clip %s is missing", qPrintable(file.fileName()));
+            std::optional<WavClip> clip = readWav(file.readAll());
+            if (!clip)
+                qFatal("voice: the clip %s is not a PCM WAV file", qPrintable(file.fileName()));
+            const QByteArray tail(clip->format.bytesForDuration(TailMs * 1000), '\0');
+            m_clips.insert(name, {clip->format, clip->samples + tail});
+        }
+    }
+
+    void play(const QString &name)
+    {
+        auto it = m_clips.constFind(name);
+        if (m_device.isNull() || it == m_clips.constEnd())
+            return;
+        stop();
+        if (!m_sink || m_sink->format() != it->format) {
+            delete m_sink;
+            m_sink = new QAudioSink(m_device, it->format, this);
+            QObject::connect(m_sink, &QAudioSink::stateChanged, this, [this](QAudio::State s) {
+                // Stopped once it has played out: an idle sink would go on
+                // waking the thread for more.
+                if (s == QAudio::IdleState)
+                    m_sink->stop();
+                else if (s == QAudio::StoppedState && m_sink->error() == QAudio::OpenError)
+                    sayNoSound();
+            });
+        }
+        m_buffer.close();
+        m_buffer.setData(it->samples);
+        m_buffer.open(QIODevice::ReadOnly);
+        m_sink->start(&m_buffer);
+    }
+
+    void stop()
+    {
+        if (m_sink && m_sink->state() != QAudio::StoppedState)
+            m_sink->stop();
+    }
+
+    void close()
+    {
+        delete m_sink;
+        m_sink = nullptr;
+        thread()->quit();
+    }
+
+private:
+    QAudioDevice m_device;
+    QHash<QString, WavClip> m_clips;
+    QAudioSink *m_sink = nullptr;
+    QBuffer m_buffer{this}; // a child, so it moves to the sound thread too
+};
+
+AudioPlayer::AudioPlayer() = default;
+
+AudioPlayer::~AudioPlayer()
+{
+    if (!m_thread)
+        return;
+    QMetaObject::invokeMethod(m_worker, [w = m_worker] { w->close(); }, Qt::QueuedConnection);
+    if (m_thread->wait(QDeadlineTimer(ExitWaitMs))) {
+        delete m_worker;
+        delete m_thread;
+        return;
+    }
+    // The thread is still waiting on a sound server that does not answer, and
+    // Qt's own clean-up at the end of the process would wait for it too. The
+    // windows are gone and nothing is left to save: end here, with the status
+    // the exit buttons give.
+    std::fflush(nullptr);
+    std::_Exit(EXIT_SUCCESS);
+}
+
+void AudioPlayer::start()
+{
+    if (m_thread)
+        return;
+    m_thread = new QThread;
+    m_thread->setObjectName(QStringLiteral("sound"));
+    g_soundThread = m_thread;
+    g_previousHandler = qInstallMessageHandler(filterMessages);
+    m_worker = new SoundWorker;
+    m_worker->moveToThread(m_thread);
+    QObject::connect(m_thread, &QThread::started, m_worker, [w = m_worker] { w->open(); });
+    m_thread->start();
+}
+
+void AudioPlayer::startAfterFirstPaint(QObject *window)
+{
+    // One look at the window's events, removed once it has painted.
+    class FirstPaint : public QObject
+    {
+    public:
+        FirstPaint(QObject *window, AudioPlayer &player) : QObject(window), m_player(player) {}
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                // After this pass of the event loop, which is painting the frame.
+                QMetaObject::invokeMethod(parent(), [p = &m_player] { p->start(); },
+                                          Qt::QueuedConnection);
+                deleteLater();
+                parent()->removeEventFilter(this);
+            }
+            return false;
+        }
+
+    private:
+        AudioPlayer &m_player;
+    };
+    window->installEventFilter(new FirstPaint(window, *this));
+}
+
+void AudioPlayer::play(const QString &clip)
+{
+    if (!m_worker)
+        return;
+    const int request = ++m_worker->latest;
+    QMetaObject::invokeMethod(m_worker, [w = m_worker, clip, request] {
+        if (request == w->latest)
+            w->play(clip);
+    }, Qt::QueuedConnection);
+}
+
+void AudioPlayer::stop()
+{
+    if (!m_worker)
+        return;
+    ++m_worker->latest;
+    QMetaObject::invokeMethod(m_worker, [w = m_worker] { w->stop(); }, Qt::QueuedConnection);
+}
