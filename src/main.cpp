@@ -1,8 +1,12 @@
 // Huruf: start-up. Opens the menu; everything else happens in its handlers.
+#include "audioplayer.h"
 #include "displaycheck.h"
 #include "formruntime.h"
+#include "mutekey.h"
+#include "screen.h"
 #include "screens.h"
 #include "trace.h"
+#include "voice.h"
 
 #include <QApplication>
 
@@ -22,8 +26,14 @@ int main(int argc, char *argv[])
     // Only when HURUF_TRACE asks: first frames, repaints and ticks.
     trace::install();
 
+    // The drills speak; --mute starts them silent and Ctrl+M switches.
+    AudioPlayer player;
+    Voice voice(&player);
+    voice.setMuted(QApplication::arguments().contains(QLatin1String("--mute")));
+    installMuteKey(voice);
+
     FormRuntime runtime;
-    registerScreens(runtime);
-    runtime.ShowScreen(runtime.startScreen());
+    registerScreens(runtime, &voice);
+    player.startAfterFirstPaint(runtime.ShowScreen(runtime.startScreen()));
     return QApplication::exec();
 }

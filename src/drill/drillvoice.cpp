@@ -1,0 +1,59 @@
+// What a drill says: the target as each turn begins (and as the start button
+// sets the fall going), and a sound for each answer.
+#include "drillvoice.h"
+
+#include "button.h"
+#include "drillscreen.h"
+#include "label.h"
+#include "textfield.h"
+#include "timer.h"
+#include "voice.h"
+
+void DrillVoice::attach(DrillScreen &screen, Voice &voice)
+{
+    new DrillVoice(screen, voice);
+}
+
+DrillVoice::DrillVoice(DrillScreen &screen, Voice &voice)
+    : QObject(&screen), m_screen(screen), m_voice(voice)
+{
+    // Connected after the screen's own handlers, so each of these runs when
+    // the handler is done: FallStep has begun the turn or moved the target,
+    // AnswerCheck has counted the answer, startClick has set the fall going
+    // or stopped it.
+    connect(screen.fallCounter(), &TextField::changed, this, [this] {
+        // A turn begins with the target back at the top; every other step
+        // moves it down.
+        ask(m_screen.target()->twipsTop() == 0.0f, false, false);
+    });
+    connect(screen.rightCounter(), &TextField::changed, this, [this] { ask(false, true, false); });
+    connect(screen.triesCounter(), &TextField::changed, this, [this] { ask(false, false, true); });
+    connect(screen.startButton(), &Button::clicked, this,
+            [this] { ask(m_screen.fallTimer()->isEnabled(), false, false); });
+}
+
+void DrillVoice::ask(bool turn, bool right, bool tries)
+{
+    m_turn = m_turn || turn;
+    m_right = m_right || right;
+    m_tries = m_tries || tries;
+    if (m_queued || !(m_turn || m_right || m_tries))
+        return;
+    m_queued = true;
+    QMetaObject::invokeMethod(this, &DrillVoice::speak, Qt::QueuedConnection);
+}
+
+void DrillVoice::speak()
+{
+    // A right answer counts both the right answers and the tries; a wrong one
+    // only the tries.
+    QString clip;
+    if (m_right)
+        clip = QString::fromLatin1(clips::Right);
+    else if (m_tries)
+        clip = QString::fromLatin1(clips::Wrong);
+    else if (m_turn)
+        clip = clips::forCaption(m_screen.target()->caption());
+    m_queued = m_turn = m_right = m_tries = false;
+    m_voice.say(clip);
+}
