@@ -88,42 +88,43 @@ public:
         if (m_device.isNull() || it == m_clips.constEnd())
             return;
         stop();
-        if (!m_sink || m_sink->format() != it->format) {
-            delete m_sink;
-            m_sink = new QAudioSink(m_device, it->format, this);
-            QObject::connect(m_sink, &QAudioSink::stateChanged, this, [this](QAudio::State s) {
-                // Stopped once it has played out: an idle sink would go on
-                // waking the thread for more.
-                if (s == QAudio::IdleState)
-                    m_sink->stop();
-                else if (s == QAudio::StoppedState && m_sink->error() == QAudio::OpenError)
-                    sayNoSound();
-            });
-        }
-        m_buffer.close();
-        m_buffer.setData(it->samples);
-        m_buffer.open(QIODevice::ReadOnly);
-        m_sink->start(&m_buffer);
+        // A sink of its own for each clip: nothing the last one still has to
+        // say (a late "idle") can reach the new one.
+        auto *sink = new QAudioSink(m_device, it->format, this);
+        auto *samples = new QBuffer(sink);
+        samples->setData(it->samples);
+        samples->open(QIODevice::ReadOnly);
+        QObject::connect(sink, &QAudioSink::stateChanged, this, [this, sink](QAudio::State s) {
+            // Stopped once it has played out: an idle sink would go on waking
+            // the thread for more.
+            if (s == QAudio::IdleState)
+                stop();
+            else if (s == QAudio::StoppedState && sink->error() == QAudio::OpenError)
+                sayNoSound();
+        });
+        m_sink = sink;
+        sink->start(samples);
     }
 
     void stop()
     {
-        if (m_sink && m_sink->state() != QAudio::StoppedState)
-            m_sink->stop();
+        if (QAudioSink *sink = std::exchange(m_sink, nullptr)) {
+            sink->disconnect(this);
+            sink->stop();
+            sink->deleteLater();
+        }
     }
 
     void close()
     {
-        delete m_sink;
-        m_sink = nullptr;
+        stop();
         thread()->quit();
     }
 
 private:
     QAudioDevice m_device;
     QHash<QString, WavClip> m_clips;
-    QAudioSink *m_sink = nullptr;
-    QBuffer m_buffer{this}; // a child, so it moves to the sound thread too
+    QAudioSink *m_sink = nullptr; // the one playing, if any
 };
 
 AudioPlayer::AudioPlayer() = default;

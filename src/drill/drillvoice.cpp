@@ -7,6 +7,7 @@
 #include "label.h"
 #include "textfield.h"
 #include "timer.h"
+#include "trace.h"
 #include "voice.h"
 
 void DrillVoice::attach(DrillScreen &screen, Voice &voice)
@@ -55,5 +56,8 @@ void DrillVoice::speak()
     else if (m_turn)
         clip = clips::forCaption(m_screen.target()->caption());
     m_queued = m_turn = m_right = m_tries = false;
+    if (clip.isEmpty() || m_voice.isMuted())
+        return;
+    trace::say(&m_screen, clip.toLatin1().constData());
     m_voice.say(clip);
 }
