@@ -352,7 +352,8 @@ void tst_Voice::everyClipIsEmbeddedAndShort()
     for (const QString &name : names) {
         QFile file(clips::path(name));
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(name));
-        const std::optional<WavClip> clip = ::readWav(file.readAll());
+        const QByteArray bytes = file.readAll();
+        const std::optional<WavClip> clip = ::readWav(bytes);
         QVERIFY2(clip, qPrintable(name));
         QVERIFY2(clip->samples.size() > 0, qPrintable(name));
         QVERIFY2(clip->format.durationForBytes(clip->samples.size()) <= 800000, qPrintable(name));

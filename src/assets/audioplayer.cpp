@@ -74,7 +74,8 @@ public:
             QFile file(clips::path(name));
             if (!file.open(QIODevice::ReadOnly))
                 qFatal("voice: the clip %s is missing", qPrintable(file.fileName()));
-            std::optional<WavClip> clip = readWav(file.readAll());
+            const QByteArray bytes = file.readAll(); // the clip's samples point into it
+            const std::optional<WavClip> clip = readWav(bytes);
             if (!clip)
                 qFatal("voice: the clip %s is not a PCM WAV file", qPrintable(file.fileName()));
             const QByteArray tail(clip->format.bytesForDuration(TailMs * 1000), '\0');

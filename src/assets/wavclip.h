@@ -9,7 +9,7 @@
 struct WavClip
 {
     QAudioFormat format;
-    QByteArray samples; // shares the bytes it was read from
+    QByteArray samples; // points into the bytes it was read from: keep them
 };
 
 // PCM WAV (8, 16 or 32-bit integer, or 32-bit float; any rate and channel
