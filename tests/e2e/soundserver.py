@@ -79,21 +79,28 @@ class Recorder:
                 return
             self.chunks.append((time.monotonic(), data))
 
+    def snapshot(self):
+        """(the time of the first sample, the samples) recorded so far."""
+        chunks = list(self.chunks)
+        samples = array.array("h", b"".join(c for _, c in chunks))
+        # A chunk arrives some time after its last sample was played; the one
+        # that came soonest tells best when the first sample was.
+        start, count = float("inf"), 0
+        for at, data in chunks:
+            count += len(data) // 2
+            start = min(start, at - count / RATE)
+        return start, samples
+
     def stop(self):
-        """(the time of the first sample, the samples)."""
+        """The whole recording, as snapshot(); also kept in files for a
+        failure's post-mortem."""
         if self.proc.poll() is None:
             self.proc.terminate()
             self.proc.wait(5)
         self.reader.join(5)
-        with open(self.path, "wb") as f:  # kept for a failure's post-mortem
-            f.write(b"".join(c for _, c in self.chunks))
-        samples = array.array("h", b"".join(c for _, c in self.chunks))
-        # A chunk arrives some time after its last sample was played; the one
-        # that came soonest tells best when the first sample was.
-        start, count = float("inf"), 0
-        for at, data in self.chunks:
-            count += len(data) // 2
-            start = min(start, at - count / RATE)
+        start, samples = self.snapshot()
+        with open(self.path, "wb") as f:
+            samples.tofile(f)
         with open(self.path + ".start", "w") as f:
             f.write(f"{start}\n")
         return start, samples
