@@ -25,20 +25,32 @@ DrillVoice::DrillVoice(DrillScreen &screen, Voice &voice)
     connect(screen.fallCounter(), &TextField::changed, this, [this] {
         // A turn begins with the target back at the top; every other step
         // moves it down.
-        ask(m_screen.target()->twipsTop() == 0.0f, false, false);
+        if (m_screen.target()->twipsTop() == 0.0f)
+            ask(Seen::TurnBegun);
     });
-    connect(screen.rightCounter(), &TextField::changed, this, [this] { ask(false, true, false); });
-    connect(screen.triesCounter(), &TextField::changed, this, [this] { ask(false, false, true); });
-    connect(screen.startButton(), &Button::clicked, this,
-            [this] { ask(m_screen.fallTimer()->isEnabled(), false, false); });
+    connect(screen.rightCounter(), &TextField::changed, this, [this] { ask(Seen::RightCounted); });
+    connect(screen.triesCounter(), &TextField::changed, this, [this] { ask(Seen::TryCounted); });
+    connect(screen.startButton(), &Button::clicked, this, [this] {
+        // Set going, not stopped.
+        if (m_screen.fallTimer()->isEnabled())
+            ask(Seen::TurnBegun);
+    });
 }
 
-void DrillVoice::ask(bool turn, bool right, bool tries)
+void DrillVoice::ask(Seen seen)
 {
-    m_turn = m_turn || turn;
-    m_right = m_right || right;
-    m_tries = m_tries || tries;
-    if (m_queued || !(m_turn || m_right || m_tries))
+    switch (seen) {
+    case Seen::TurnBegun:
+        m_turn = true;
+        break;
+    case Seen::RightCounted:
+        m_right = true;
+        break;
+    case Seen::TryCounted:
+        m_tries = true;
+        break;
+    }
+    if (m_queued)
         return;
     m_queued = true;
     QMetaObject::invokeMethod(this, &DrillVoice::speak, Qt::QueuedConnection);

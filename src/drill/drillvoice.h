@@ -22,8 +22,11 @@ public:
     void speak();
 
 private:
+    // What an event did that may call for a clip.
+    enum class Seen { TurnBegun, RightCounted, TryCounted };
+
     DrillVoice(DrillScreen &screen, Voice &voice);
-    void ask(bool turn, bool right, bool tries);
+    void ask(Seen seen);
 
     DrillScreen &m_screen;
     Voice &m_voice;
