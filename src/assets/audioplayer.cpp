@@ -5,16 +5,17 @@
 #include "wavclip.h"
 
 #include <QAudioSink>
-#include <QBuffer>
 #include <QEvent>
-#include <QFile>
 #include <QHash>
 #include <QMediaDevices>
+#include <QResource>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -49,6 +50,38 @@ void sayNoSound()
         std::fputs("huruf: no sound output; playing silently\n", stderr);
 }
 
+// A clip's samples and then TailMs of silence, read in place.
+class ClipDevice : public QIODevice
+{
+public:
+    ClipDevice(const WavClip &clip, QObject *parent)
+        : QIODevice(parent), m_samples(clip.samples),
+          m_size(clip.samples.size() + clip.format.bytesForDuration(TailMs * 1000))
+    {
+        open(QIODevice::ReadOnly);
+    }
+
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_size; }
+
+protected:
+    qint64 readData(char *data, qint64 most) override
+    {
+        const qint64 at = pos();
+        const qint64 n = std::min(most, m_size - at);
+        const qint64 fromClip = std::clamp<qint64>(m_samples.size() - at, 0, n);
+        if (fromClip > 0)
+            std::memcpy(data, m_samples.constData() + at, size_t(fromClip));
+        std::memset(data + fromClip, 0, size_t(n - fromClip));
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_samples;
+    qint64 m_size;
+};
+
 } // namespace
 
 // Lives on the sound thread: one sink, fed one clip at a time.
@@ -68,18 +101,19 @@ public:
             return;
         }
         m_device = device;
-        // Every clip is read once here, so a clip the table names but the
-        // program lacks stops it at once, with the clip's name.
+        // Every clip is read once here, so that a clip the table names but
+        // the program lacks stops it at once, with the clip's name.
         for (const QString &name : clips::names()) {
-            QFile file(clips::path(name));
-            if (!file.open(QIODevice::ReadOnly))
-                qFatal("voice: the clip %s is missing", qPrintable(file.fileName()));
-            const QByteArray bytes = file.readAll(); // the clip's samples point into it
+            const QResource resource(clips::path(name));
+            if (!resource.isValid())
+                qFatal("voice: the clip %s is missing", qPrintable(resource.fileName()));
+            // Built in uncompressed: the samples stay where they lie.
+            const QByteArray bytes = QByteArray::fromRawData(
+                reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size()));
             const std::optional<WavClip> clip = readWav(bytes);
-            if (!clip)
-                qFatal("voice: the clip %s is not a PCM WAV file", qPrintable(file.fileName()));
-            const QByteArray tail(clip->format.bytesForDuration(TailMs * 1000), '\0');
-            m_clips.insert(name, {clip->format, clip->samples + tail});
+            if (!clip || resource.compressionAlgorithm() != QResource::NoCompression)
+                qFatal("voice: the clip %s is not a PCM WAV file", qPrintable(resource.fileName()));
+            m_clips.insert(name, *clip);
         }
     }
 
@@ -92,9 +126,7 @@ public:
         // A sink of its own for each clip: nothing the last one still has to
         // say (a late "idle") can reach the new one.
         auto *sink = new QAudioSink(m_device, it->format, this);
-        auto *samples = new QBuffer(sink);
-        samples->setData(it->samples);
-        samples->open(QIODevice::ReadOnly);
+        auto *samples = new ClipDevice(*it, sink);
         QObject::connect(sink, &QAudioSink::stateChanged, this, [this, sink](QAudio::State s) {
             // Stopped once it has played out: an idle sink would go on waking
             // the thread for more.
