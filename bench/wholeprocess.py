@@ -121,6 +121,7 @@ class Program:
         self.frames = []   # (time, window, area), after each window's first
         self.sized = []    # (time, window, area, width, height): the same, with the window's size
         self.ticks = []    # (time, window, timer)
+        self.says = []     # (time, window, clip)
 
     def pump(self, seconds, until=None):
         """Reads trace lines for up to seconds, or until until() holds."""
@@ -151,6 +152,8 @@ class Program:
                 self.sized.append((t, f[2], int(f[3]), int(f[4]), int(f[5])))
         elif f[1] == "tick":
             self.ticks.append((t, f[2], f[3]))
+        elif f[1] == "say":
+            self.says.append((t, f[2], f[3]))
 
     def wait_first(self, window, seconds=20):
         if not self.pump(seconds, lambda: window in self.first):
@@ -278,9 +281,100 @@ def one_run(exe, x, idle_seconds, ticks):
             _, _, _, _, _, ww, wh = p.first[w]
             out[f"paint_{w}_px"] = statistics.median(areas) if areas else 0
             out[f"paint_{w}_share"] = out[f"paint_{w}_px"] / (ww * wh) * 100
+        out.update(voice_figures(p, out))
     finally:
         p.stop()
     return out
+
+
+# --- The voice -----------------------------------------------------------
+# Both programs run with a private sound server (tests/e2e/soundserver.py),
+# so the game's start-up, memory and CPU above are with its sound. The game's
+# own figures: from a turn's start (the fall tick that begins it) to the
+# first sample of its clip heard on the sound server's sink.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+VOICE = {}  # "recorder": the recording of the sink, while the benchmark runs
+
+
+def turn_latencies(p, recorder):
+    """Seconds from each turn's tick to its clip's first sample, for the
+    turns that began in silence (at the fastest pace both drills speak, and
+    one clip may stop the other's)."""
+    import soundserver
+    start, samples = recorder.snapshot()
+    out = []
+    for at, window, clip in p.says:
+        ticks = [t for t, w, timer in p.ticks if w == window and timer == "Timer1" and t <= at]
+        if not ticks or at - ticks[-1] > 0.005:
+            continue  # said by the start button, not by a turn
+        tick = ticks[-1]
+        i = int((tick - start) * soundserver.RATE)
+        if i < 0 or soundserver.first_loud(samples, i - int(0.05 * soundserver.RATE), i):
+            continue
+        first = soundserver.first_loud(samples, i, i + int(0.5 * soundserver.RATE))
+        heard = soundserver.clip_samples(clip)
+        lead = soundserver.first_loud(heard) if heard else 0
+        if first is not None:
+            out.append((first - lead) / soundserver.RATE + start - tick)
+    return out
+
+
+def voice_figures(p, out):
+    recorder = VOICE.get("recorder")
+    if recorder is None or not p.says:
+        return {}
+    latencies = turn_latencies(p, recorder)
+    return {"voice_latency_ms": statistics.median(latencies) * 1000 if latencies else float("inf"),
+            "voice_latency_max_ms": max(latencies) * 1000 if latencies else float("inf"),
+            "voice_turns": len(latencies),
+            "voice_cpu_share": out["run_cpu_ms"] / 10}
+
+
+VOICE_ROWS = [
+    ("voice_latency_ms", "turn start to its first sample heard: median", "ms", "<= 60",
+     lambda g: g <= 60),
+    ("voice_latency_max_ms", "turn start to its first sample heard: longest", "ms", "", None),
+    ("voice_turns", "turns heard from silence, per run", "", "", None),
+    ("voice_cpu_share", "both drills at their fastest, with sound: CPU", "%", "<= 2",
+     lambda g: g <= 2),
+]
+
+
+def voice_table(game_runs):
+    lines = ["| figure (huruf, with sound) | unit | median (min–max) | goal | |",
+             "|---|---|---|---|---|"]
+    misses = 0
+    for key, label, unit, goal, check in VOICE_ROWS:
+        values = [r[key] for r in game_runs if key in r]
+        if not values:
+            lines.append(f"| {label} | {unit} | not measured | {goal} | MISS |")
+            misses += 1
+            continue
+        g, gs = spread(values)
+        mark = ""
+        if check:
+            ok = check(g)
+            misses += not ok
+            mark = "ok" if ok else "MISS"
+        lines.append(f"| {label} | {unit} | {gs} | {goal} | {mark} |")
+    return "\n".join(lines), misses
+
+
+def sound_start(workdir):
+    """The sound server for both programs and the recorder of its sink."""
+    import soundserver
+    server = soundserver.SoundServer(workdir)
+    server.start()
+    os.environ.update(server.env)
+    VOICE["recorder"] = soundserver.Recorder(server, os.path.join(workdir, "recording.raw"))
+    return server
+
+
+def sound_stop(server):
+    recorder = VOICE.pop("recorder", None)
+    if recorder:
+        recorder.stop()
+    server.stop()
 
 
 ROWS = [
@@ -498,6 +592,9 @@ def main():
         print()
     x = XServer()
     game_runs, floor_runs = [], []
+    import tempfile
+    sound_dir = tempfile.mkdtemp(prefix="huruf-bench-sound-")
+    sound = sound_start(sound_dir)
     try:
         for i in range(args.runs):
             # Alternate which goes first, so that neither always finds a warm cache.
@@ -507,10 +604,14 @@ def main():
                 runs.append(one_run(exe, x, args.idle, args.ticks))
     finally:
         x.close()
+        sound_stop(sound)
     run_full_screen(args, game_runs, floor_runs)
     text, more = table(game_runs, floor_runs)
     print(text)
-    return 1 if misses + more else 0
+    print()
+    text, voice_misses = voice_table(game_runs)
+    print(text)
+    return 1 if misses + more + voice_misses else 0
 
 
 if __name__ == "__main__":

@@ -1,9 +1,13 @@
 // Huruf: start-up. Opens the menu; everything else happens in its handlers.
+#include "audioplayer.h"
 #include "fonts.h"
 #include "formruntime.h"
+#include "mutekey.h"
+#include "screen.h"
 #include "screens.h"
 #include "startup.h"
 #include "trace.h"
+#include "voice.h"
 
 #include <QApplication>
 
@@ -24,11 +28,17 @@ int main(int argc, char *argv[])
     trace::install();
     fonts::warnIfNoArabicFont();
 
+    // The drills speak; --mute starts them silent and Ctrl+M switches.
+    AudioPlayer player;
+    Voice voice(&player);
+    voice.setMuted(QApplication::arguments().contains(QLatin1String("--mute")));
+    installMuteKey(voice);
+
     FormRuntime runtime;
-    registerScreens(runtime);
+    registerScreens(runtime, &voice);
     // Full screen from the start, for a child at a projector or a big screen.
     if (QApplication::arguments().contains(QStringLiteral("--fullscreen")))
         runtime.setFullScreen(true);
-    runtime.ShowScreen(runtime.startScreen());
+    player.startAfterFirstPaint(runtime.ShowScreen(runtime.startScreen()));
     return QApplication::exec();
 }

@@ -1,18 +1,33 @@
 // Registers the game's three screens with the runtime, the menu first to show.
 #include "screens.h"
 
+#include "drillvoice.h"
 #include "formruntime.h"
 #include "frmg15.h"
 #include "frmgameaaaa.h"
 #include "frmgameb.h"
 
-void registerScreens(FormRuntime &runtime)
+namespace {
+
+// A drill screen made by the factory, and given the voice when there is one.
+template<class Drill>
+FormRuntime::Factory drill(Voice *voice)
+{
+    return [voice](FormRuntime &rt) {
+        auto screen = std::make_unique<Drill>(rt);
+        if (voice)
+            DrillVoice::attach(*screen, *voice);
+        return screen;
+    };
+}
+
+} // namespace
+
+void registerScreens(FormRuntime &runtime, Voice *voice)
 {
     runtime.registerScreen(QString::fromLatin1(frmgameAAAA::Name),
                            [](FormRuntime &rt) { return std::make_unique<frmgameAAAA>(rt); });
-    runtime.registerScreen(QString::fromLatin1(frmgameB::Name),
-                           [](FormRuntime &rt) { return std::make_unique<frmgameB>(rt); });
-    runtime.registerScreen(QString::fromLatin1(frmg15::Name),
-                           [](FormRuntime &rt) { return std::make_unique<frmg15>(rt); });
+    runtime.registerScreen(QString::fromLatin1(frmgameB::Name), drill<frmgameB>(voice));
+    runtime.registerScreen(QString::fromLatin1(frmg15::Name), drill<frmg15>(voice));
     runtime.setStartScreen(QString::fromLatin1(frmgameAAAA::Name));
 }

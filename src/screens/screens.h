@@ -2,5 +2,7 @@
 #pragma once
 
 class FormRuntime;
+class Voice;
 
-void registerScreens(FormRuntime &runtime);
+// With a voice, the two drills speak through it.
+void registerScreens(FormRuntime &runtime, Voice *voice = nullptr);

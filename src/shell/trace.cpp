@@ -1,7 +1,7 @@
 // An opt-in trace of what the benchmark measures: when each window shows its
 // first complete frame, how many pixels each event-loop pass repaints (and
-// the window's size then), and
-// when each timer ticks. Each line starts with CLOCK_MONOTONIC nanoseconds.
+// the window's size then), when each timer ticks and each clip a drill asks
+// the voice for. Each line starts with CLOCK_MONOTONIC nanoseconds.
 #include "trace.h"
 
 #include <QAbstractEventDispatcher>
@@ -103,6 +103,11 @@ void tick(const QObject *timer)
     const QObject *owner = timer->parent();
     writeLine("tick %s %s\n", owner ? owner->objectName().toUtf8().constData() : "-",
               timer->objectName().toUtf8().constData());
+}
+
+void say(const QObject *window, const char *clip)
+{
+    writeLine("say %s %s\n", window->objectName().toUtf8().constData(), clip);
 }
 
 } // namespace detail

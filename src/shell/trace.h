@@ -1,7 +1,8 @@
 // An opt-in trace of what the benchmark measures: when each window shows its
-// first complete frame, how many pixels each event-loop pass repaints, and
-// when each timer ticks. Off unless HURUF_TRACE names a file (or fd:N); off,
-// it costs one test of a flag per timer tick and nothing else.
+// first complete frame, how many pixels each event-loop pass repaints, when
+// each timer ticks and each clip a drill asks the voice for. Off unless
+// HURUF_TRACE names a file (or fd:N); off, it costs one test of a flag per
+// timer tick or clip and nothing else.
 #pragma once
 
 class QObject;
@@ -11,6 +12,7 @@ namespace trace {
 namespace detail {
 extern bool g_on;
 void tick(const QObject *timer);
+void say(const QObject *window, const char *clip);
 } // namespace detail
 
 // Reads HURUF_TRACE and, when set, starts watching paints. Call once, after
@@ -24,6 +26,13 @@ inline void tick(const QObject *timer)
 {
     if (detail::g_on)
         detail::tick(timer);
+}
+
+// One line for a clip a window asks to be played, named by the window.
+inline void say(const QObject *window, const char *clip)
+{
+    if (detail::g_on)
+        detail::say(window, clip);
 }
 
 } // namespace trace

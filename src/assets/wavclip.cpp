@@ -1,0 +1,66 @@
+// A WAV file read for playing: its sample format and its samples.
+#include "wavclip.h"
+
+#include <QtEndian>
+
+namespace {
+
+constexpr quint16 FormatPcm = 1;
+constexpr quint16 FormatFloat = 3;
+constexpr quint16 FormatExtensible = 0xFFFE;
+
+quint16 u16(const char *p) { return qFromLittleEndian<quint16>(p); }
+quint32 u32(const char *p) { return qFromLittleEndian<quint32>(p); }
+
+std::optional<QAudioFormat::SampleFormat> sampleFormat(quint16 tag, quint16 bits)
+{
+    if (tag == FormatPcm && bits == 8)
+        return QAudioFormat::UInt8;
+    if (tag == FormatPcm && bits == 16)
+        return QAudioFormat::Int16;
+    if (tag == FormatPcm && bits == 32)
+        return QAudioFormat::Int32;
+    if (tag == FormatFloat && bits == 32)
+        return QAudioFormat::Float;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<WavClip> readWav(const QByteArray &bytes)
+{
+    const char *d = bytes.constData();
+    const qsizetype size = bytes.size();
+    if (size < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
+        return std::nullopt;
+    std::optional<QAudioFormat> format;
+    for (qsizetype at = 12; at + 8 <= size;) {
+        const QByteArray id = bytes.mid(at, 4);
+        const qsizetype length = u32(d + at + 4);
+        const qsizetype body = at + 8;
+        if (length > size - body)
+            return std::nullopt;
+        if (id == "fmt " && length >= 16) {
+            quint16 tag = u16(d + body);
+            const quint16 channels = u16(d + body + 2);
+            const quint32 rate = u32(d + body + 4);
+            const quint16 bits = u16(d + body + 14);
+            // The extensible header names the real format in its subformat.
+            if (tag == FormatExtensible && length >= 26)
+                tag = u16(d + body + 24);
+            const auto sample = sampleFormat(tag, bits);
+            if (!sample || channels == 0 || rate == 0)
+                return std::nullopt;
+            QAudioFormat f;
+            f.setSampleFormat(*sample);
+            f.setChannelCount(channels);
+            f.setSampleRate(int(rate));
+            format = f;
+        } else if (id == "data" && format) {
+            const qsizetype frame = format->bytesPerFrame();
+            return WavClip{*format, QByteArray::fromRawData(d + body, length - length % frame)};
+        }
+        at = body + length + (length & 1); // chunks are padded to even sizes
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,305 @@
+#!/usr/bin/python3
+# The game heard through a real sound server: starts a private PulseAudio
+# server with one null sink, records what the sink plays from its monitor
+# with parec, and plays the drills in a real window (the desktop of
+# huruf_e2e.py). What the game asked for comes from its trace (HURUF_TRACE,
+# one line for each clip, on CLOCK_MONOTONIC like time.monotonic() here).
+#
+#   /usr/bin/python3 sound_e2e.py HURUF SCENARIO
+# Scenarios:
+#   turns      both drills at their fastest, an answer on each: every clip
+#              asked for is heard whole, at once, and nothing else is heard
+#   muted      --mute is silent; Ctrl+M speaks again and Ctrl+M is silent again
+#   no-server  no sound server: silent, at most one line on stderr, status 0
+#   deaf       a sound server that never answers: the same, and the exit
+#              buttons end the game at once
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import huruf_e2e as e2e  # noqa: E402
+from huruf_e2e import Failure, LETTERS, MENU, VOWELS, expect, log, wait_for  # noqa: E402
+from soundserver import (RATE, Recorder, SoundServer, clip_samples, first_loud,  # noqa: E402
+                         match, says)
+
+# A clip must start sounding this soon after the game asks for it.
+MOST_LATENCY = 0.3
+# And match what the sink played this closely (1 is the very same samples).
+LEAST_MATCH = 0.95
+DEADLINE = 200
+
+
+class Listener:
+    """A sound server that takes the connection and never says a word."""
+
+    def __init__(self):
+        self.sock = socket.socket()
+        self.sock.bind(("127.0.0.1", 0))
+        self.sock.listen(8)
+        self.port = self.sock.getsockname()[1]
+        self.held = []
+        self.sock.settimeout(0.2)
+        self.done = False
+        self.thread = threading.Thread(target=self._accept, daemon=True)
+        self.thread.start()
+
+    def _accept(self):
+        while not self.done:
+            try:
+                self.held.append(self.sock.accept()[0])
+            except OSError:
+                pass
+
+    def stop(self):
+        self.done = True
+        self.thread.join(2)
+        for s in self.held:
+            s.close()
+        self.sock.close()
+
+
+def heard(asked, start, samples, until):
+    """Checks that each clip asked for sounds whole and soon, and that nothing
+    else sounds; returns the latencies of the clips that began in silence."""
+    covered = []
+    latencies = []
+    sounding_until = 0  # where the clip before would have ended
+    for i, (at, window, name) in enumerate(asked):
+        ends = asked[i + 1][0] if i + 1 < len(asked) else until
+        clip = clip_samples(name)
+        asked_at, next_at = int((at - start) * RATE), int((ends - start) * RATE)
+        first = first_loud(samples, asked_at, next_at)
+        if first is None:
+            raise Failure(f"{name} ({window}) asked for at {at:.3f} was never heard")
+        if clip is None:
+            covered.append((first, next_at))
+            continue
+        # A clip that stops the one before begins under its last moments: it
+        # is compared from a little way in, found anywhere it may start.
+        skip = int(0.1 * RATE) if sounding_until > asked_at else 0
+        # One cut short by the next is compared up to a little before the cut.
+        n = min(len(clip), next_at - asked_at - int(0.05 * RATE)) - skip
+        head = min(n, 2000)
+        lead = first_loud(clip)
+        places = (range(asked_at, asked_at + int(MOST_LATENCY * RATE)) if skip
+                  else range(first - lead - 300, first - lead + 301))
+        # The first part of the clip picks a few likely places (a tone matches
+        # itself a period away too); all of it chooses among them.
+        likely = sorted(((match(samples[p + skip:p + skip + head], clip[skip:skip + head]), p)
+                         for p in places), reverse=True)[:12]
+        best, s = max((match(samples[p + skip:p + skip + n], clip[skip:skip + n]), p)
+                      for _, p in likely)
+        latency = start + s / RATE - at
+        log(f"   {window} {name}: heard after {latency * 1000:.1f} ms, match {best:.4f}"
+            + (f" from {skip / RATE:.2f} s" if skip else "")
+            + ("" if skip + n >= len(clip) else f" up to {(skip + n) / RATE:.2f} s"))
+        if best < LEAST_MATCH:
+            raise Failure(f"{name}: what was heard is not the clip (match {best:.3f})")
+        if latency > MOST_LATENCY:
+            raise Failure(f"{name}: heard {latency:.3f} s after it was asked for")
+        if not skip:
+            latencies.append(latency)
+        # A clip cut short went on until the next one began to sound.
+        covered.append((s, s + len(clip)))
+        sounding_until = s + len(clip)
+    # Outside the clips, silence.
+    pos = 0
+    for s, e in sorted(covered) + [(len(samples), len(samples))]:
+        stray = first_loud(samples, pos, s)
+        if stray is not None:
+            raise Failure(f"sound nobody asked for at {start + stray / RATE:.3f}")
+        pos = max(pos, e)
+    return latencies
+
+
+def silent(samples, start, since):
+    stray = first_loud(samples, int((since - start) * RATE))
+    if stray is not None:
+        raise Failure(f"sound at {start + stray / RATE:.3f} while muted")
+
+
+class SoundDesktop(e2e.Desktop):
+    """The desktop of the real-window tests, the game started with our arguments."""
+
+    def __init__(self, huruf, workdir, args=()):
+        super().__init__(huruf, workdir)
+        self.args = list(args)
+
+    def spawn(self, argv, **kw):
+        if argv == [self.huruf]:
+            argv = argv + self.args
+        return super().spawn(argv, **kw)
+
+
+def play_both(game, answer_wait=1.5):
+    """Both drills at their fastest for a few turns, one answer on each."""
+    game.click(MENU, "letters")
+    game.activate(LETTERS)
+    e2e.start_fast(game, LETTERS)
+    time.sleep(4.0)
+    game.click(LETTERS, "choice0")
+    time.sleep(answer_wait)
+    game.click(LETTERS, "back")
+    wait_for("the menu alone", lambda: game.visible_frames() == [MENU])
+    game.activate(MENU)
+    game.click(MENU, "vowels")
+    game.activate(VOWELS)
+    e2e.start_fast(game, VOWELS)
+    time.sleep(4.0)
+    game.click(VOWELS, "choice0")
+    time.sleep(answer_wait)
+
+
+def scenario_turns(game, ctx):
+    play_both(game)
+    game.click(VOWELS, "exit")
+    e2e.wait_ended(game)
+    start, samples = ctx.recorder.stop()
+    asked = says(ctx.trace)
+    windows = {w for _, w, _ in asked}
+    expect("drills that spoke", sorted(windows), ["frmg15", "frmgameB"])
+    if len(asked) < 6:
+        raise Failure(f"only {len(asked)} clips asked for")
+    latencies = heard(asked, start, samples, time.monotonic())
+    log(f"ok: {len(latencies)} clips heard whole, median latency "
+        f"{sorted(latencies)[len(latencies) // 2] * 1000:.1f} ms")
+
+
+def scenario_muted(game, ctx):
+    game.click(MENU, "letters")
+    game.activate(LETTERS)
+    e2e.start_fast(game, LETTERS)
+    time.sleep(3.0)
+    expect("clips asked for while muted", says(ctx.trace), [])
+    game.key("ctrl+m")
+    unmuted = time.monotonic()
+    wait_for("a clip after Ctrl+M", lambda: says(ctx.trace), timeout=5)
+    time.sleep(1.5)
+    game.key("ctrl+m")
+    muted = time.monotonic()
+    time.sleep(3.0)
+    game.click(LETTERS, "exit")
+    e2e.wait_ended(game)
+    start, samples = ctx.recorder.stop()
+    asked = says(ctx.trace)
+    expect("clips asked for after muting again", [a for a in asked if a[0] > muted], [])
+    silent(samples[:int((unmuted - start) * RATE)], start, start)
+    if first_loud(samples, int((unmuted - start) * RATE), int((muted - start) * RATE)) is None:
+        raise Failure("nothing heard between the two Ctrl+M")
+    # Muting stops the clip still playing: a moment for the server to stop it.
+    silent(samples, start, muted + 0.2)
+    log("ok: silent muted, heard unmuted, silent again")
+
+
+def scenario_quiet(game, ctx):
+    """No sound to be had: the game plays on, and ends, as without sound."""
+    play_both(game, answer_wait=0.5)
+    clicked = time.monotonic()
+    game.click(VOWELS, "exit")
+    e2e.wait_ended(game)
+    took = time.monotonic() - clicked
+    log(f"ok: ended {took:.2f} s after the exit click")
+    if took > 3:
+        raise Failure(f"the exit took {took:.1f} s")
+    game.desktop.game_err.seek(0)
+    lines = [line for line in game.desktop.game_err.read().splitlines() if line.strip()]
+    log("   stderr:", lines)
+    if len(lines) > 1:
+        raise Failure(f"{len(lines)} lines on stderr")
+
+
+SCENARIOS = {
+    "turns": scenario_turns,
+    "muted": scenario_muted,
+    "no-server": scenario_quiet,
+    "deaf": scenario_quiet,
+}
+
+
+class Context:
+    pass
+
+
+def run(huruf, name, workdir):
+    ctx = Context()
+    ctx.trace = os.path.join(workdir, "trace")
+    ctx.server = SoundServer(workdir)
+    ctx.recorder = None
+    listener = None
+    desktop = SoundDesktop(huruf, workdir, ["--mute"] if name == "muted" else [])
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped from outside"))
+    signal.signal(signal.SIGALRM, lambda *_: (_ for _ in ()).throw(Failure("scenario deadline")))
+    signal.alarm(DEADLINE)
+    ok = False
+    try:
+        if name == "no-server":
+            os.environ.update(ctx.server.env, PULSE_SERVER="unix:" + ctx.server.socket)
+        elif name == "deaf":
+            listener = Listener()
+            os.environ.update(ctx.server.env, PULSE_SERVER=f"tcp:127.0.0.1:{listener.port}")
+        else:
+            ctx.server.start()
+            ctx.recorder = Recorder(ctx.server, os.path.join(workdir, "recording.raw"))
+            os.environ.update(ctx.server.env)
+        os.environ["HURUF_TRACE"] = ctx.trace
+        desktop.start()
+        game = e2e.Huruf(desktop)
+        SCENARIOS[name](game, ctx)
+        ok = True
+    except Failure as error:
+        log(f"FAIL: {error}")
+        try:
+            log("screenshot:", desktop.screenshot("failure"))
+        except Exception:
+            pass
+    finally:
+        signal.alarm(0)
+        desktop.stop()
+        if ctx.recorder:
+            ctx.recorder.stop()
+        ctx.server.stop()
+        if listener:
+            listener.stop()
+        if desktop.game is not None:
+            desktop.game_err.seek(0)
+            err = desktop.game_err.read()
+            if err.strip():
+                log("huruf's standard error:\n" + err)
+    return ok
+
+
+def main():
+    if len(sys.argv) != 3 or sys.argv[2] not in SCENARIOS:
+        sys.exit(f"usage: {sys.argv[0]} HURUF {{{','.join(SCENARIOS)}}}")
+    huruf, name = os.path.abspath(sys.argv[1]), sys.argv[2]
+    workdir = os.environ.get("HURUF_E2E_DIR")
+    if workdir:
+        sys.exit(0 if run(huruf, name, workdir) else 1)
+    # As the real-window tests: a session bus and a runtime directory of our own.
+    workdir = tempfile.mkdtemp(prefix=f"huruf-sound-{name}-")
+    env = dict(os.environ, HURUF_E2E_DIR=workdir, XDG_RUNTIME_DIR=workdir,
+               HOME=workdir, XDG_CACHE_HOME=os.path.join(workdir, "cache"))
+    for var in ("PULSE_SERVER", "PULSE_COOKIE", "PULSE_SINK"):
+        env.pop(var, None)
+    inner = subprocess.Popen(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__),
+                              huruf, name], env=env, preexec_fn=e2e.die_with_parent)
+    signal.signal(signal.SIGTERM, lambda *_: inner.terminate())
+    code = inner.wait()
+    if code == 0:
+        shutil.rmtree(workdir, ignore_errors=True)
+        log(f"sound {name}: passed")
+    else:
+        log(f"sound {name}: FAILED (screenshot, trace and the game's output in {workdir})")
+    sys.exit(1 if code else 0)
+
+
+if __name__ == "__main__":
+    main()
