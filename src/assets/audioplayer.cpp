@@ -10,6 +10,7 @@
 #include <QMediaDevices>
 #include <QResource>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -23,6 +24,8 @@ namespace {
 // last samples when the sink has handed it all over, and stopping then would
 // cut them off.
 constexpr int TailMs = 150;
+// How long after the first frame the sound thread starts.
+constexpr int StartDelayMs = 100;
 // How long the way out waits for the sound thread: a server that does not
 // answer must not keep the game from ending.
 constexpr int ExitWaitMs = 300;
@@ -204,9 +207,9 @@ void AudioPlayer::startAfterFirstPaint(QObject *window)
         bool eventFilter(QObject *, QEvent *event) override
         {
             if (event->type() == QEvent::Paint) {
-                // After this pass of the event loop, which is painting the frame.
-                QMetaObject::invokeMethod(parent(), [p = &m_player] { p->start(); },
-                                          Qt::QueuedConnection);
+                // A moment after the pass of the event loop that paints the
+                // frame, so that nothing of the sound system competes with it.
+                QTimer::singleShot(StartDelayMs, parent(), [p = &m_player] { p->start(); });
                 deleteLater();
                 parent()->removeEventFilter(this);
             }

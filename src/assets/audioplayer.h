@@ -17,8 +17,8 @@ public:
     // Starts the sound thread, which connects to the sound system and reads
     // the clips; until then, and when there is no sound, nothing is heard.
     void start();
-    // Starts it once the window has painted its first frame, so that nothing
-    // of the sound system comes before the first picture.
+    // Starts it a moment after the window has painted its first frame, so
+    // that nothing of the sound system comes before the first picture.
     void startAfterFirstPaint(QObject *window);
 
     void play(const QString &clip) override;
