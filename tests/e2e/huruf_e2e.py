@@ -102,6 +102,18 @@ def wait_for(what, condition, timeout=15.0, every=0.05):
     raise Failure(f"timed out waiting for {what} (last: {last!r})")
 
 
+def stop_processes(procs):
+    """Ends the processes a test started, the last started first."""
+    for p in reversed(procs):
+        if p.poll() is None:
+            p.terminate()
+            try:
+                p.wait(5)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                p.wait()
+
+
 def die_with_parent():
     # Every process this script starts ends with it, however it ends.
     libc = ctypes.CDLL("libc.so.6", use_errno=True)
@@ -153,14 +165,7 @@ class Desktop:
         self.game = self.spawn([self.huruf, *self.args], stderr=self.game_err)
 
     def stop(self):
-        for p in reversed(self.procs):
-            if p.poll() is None:
-                p.terminate()
-                try:
-                    p.wait(5)
-                except subprocess.TimeoutExpired:
-                    p.kill()
-                    p.wait()
+        stop_processes(self.procs)
 
     def screenshot(self, name):
         path = os.path.join(self.workdir, name + ".png")
@@ -710,28 +715,34 @@ def run_scenario(huruf, name, workdir):
     return ok
 
 
-def main():
-    if len(sys.argv) != 3 or sys.argv[2] not in SCENARIOS:
-        sys.exit(f"usage: {sys.argv[0]} HURUF {{{','.join(SCENARIOS)}}}")
-    huruf, name = os.path.abspath(sys.argv[1]), sys.argv[2]
+def run_in_own_session(script, huruf, name, prefix, run, clear_env=()):
+    """Runs run(huruf, name, workdir) inside a session bus and a runtime
+    directory of its own (script runs itself again there), so that tests
+    running side by side never meet; exits with its status."""
     workdir = os.environ.get("HURUF_E2E_DIR")
     if workdir:
-        sys.exit(0 if run_scenario(huruf, name, workdir) else 1)
-    # A session bus of our own, and a runtime directory of our own for it and
-    # the accessibility bus, so that tests running side by side never meet.
-    workdir = tempfile.mkdtemp(prefix=f"huruf-e2e-{name}-")
+        sys.exit(0 if run(huruf, name, workdir) else 1)
+    workdir = tempfile.mkdtemp(prefix=f"{prefix}-{name}-")
     env = dict(os.environ, HURUF_E2E_DIR=workdir, XDG_RUNTIME_DIR=workdir,
                HOME=workdir, XDG_CACHE_HOME=os.path.join(workdir, "cache"))
-    inner = subprocess.Popen(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__),
+    for var in clear_env:
+        env.pop(var, None)
+    inner = subprocess.Popen(["dbus-run-session", "--", sys.executable, os.path.abspath(script),
                               huruf, name], env=env, preexec_fn=die_with_parent)
     signal.signal(signal.SIGTERM, lambda *_: inner.terminate())
     code = inner.wait()
     if code == 0:
         shutil.rmtree(workdir, ignore_errors=True)
-        log(f"{name}: passed")
+        log(f"{prefix} {name}: passed")
     else:
-        log(f"{name}: FAILED (screenshot and the game's output in {workdir})")
+        log(f"{prefix} {name}: FAILED (screenshot and the game's output in {workdir})")
     sys.exit(1 if code else 0)
+
+
+def main():
+    if len(sys.argv) != 3 or sys.argv[2] not in SCENARIOS:
+        sys.exit(f"usage: {sys.argv[0]} HURUF {{{','.join(SCENARIOS)}}}")
+    run_in_own_session(__file__, os.path.abspath(sys.argv[1]), sys.argv[2], "huruf-e2e", run_scenario)
 
 
 if __name__ == "__main__":

@@ -14,12 +14,10 @@
 #   deaf       a sound server that never answers: the same, and the exit
 #              buttons end the game at once
 import os
-import shutil
 import signal
 import socket
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 
@@ -34,6 +32,9 @@ from soundserver import (RATE, Recorder, SoundServer, clip_samples, first_loud, 
 MOST_LATENCY = 0.3
 # And match what the sink played this closely (1 is the very same samples).
 LEAST_MATCH = 0.95
+# A clip cut shorter than this by the next one is only checked to sound: so
+# little of it tells too little from the next clip's start on a busy machine.
+LEAST_COMPARED = 0.2
 DEADLINE = 200
 
 
@@ -79,14 +80,16 @@ def heard(asked, start, samples, until):
         first = first_loud(samples, asked_at, next_at)
         if first is None:
             raise Failure(f"{name} ({window}) asked for at {at:.3f} was never heard")
-        if clip is None:
-            covered.append((first, next_at))
-            continue
         # A clip that stops the one before begins under its last moments: it
         # is compared from a little way in, found anywhere it may start.
         skip = int(0.1 * RATE) if sounding_until > asked_at else 0
         # One cut short by the next is compared up to a little before the cut.
-        n = min(len(clip), next_at - asked_at - int(0.05 * RATE)) - skip
+        n = 0 if clip is None else min(len(clip), next_at - asked_at - int(0.05 * RATE)) - skip
+        if n < LEAST_COMPARED * RATE:
+            log(f"   {window} {name}: heard, cut after {(next_at - asked_at) / RATE:.2f} s")
+            covered.append((first, next_at))
+            sounding_until = next_at
+            continue
         head = min(n, 2000)
         lead = first_loud(clip)
         places = (range(asked_at, asked_at + int(MOST_LATENCY * RATE)) if skip
@@ -279,26 +282,9 @@ def run(huruf, name, workdir):
 def main():
     if len(sys.argv) != 3 or sys.argv[2] not in SCENARIOS:
         sys.exit(f"usage: {sys.argv[0]} HURUF {{{','.join(SCENARIOS)}}}")
-    huruf, name = os.path.abspath(sys.argv[1]), sys.argv[2]
-    workdir = os.environ.get("HURUF_E2E_DIR")
-    if workdir:
-        sys.exit(0 if run(huruf, name, workdir) else 1)
-    # As the real-window tests: a session bus and a runtime directory of our own.
-    workdir = tempfile.mkdtemp(prefix=f"huruf-sound-{name}-")
-    env = dict(os.environ, HURUF_E2E_DIR=workdir, XDG_RUNTIME_DIR=workdir,
-               HOME=workdir, XDG_CACHE_HOME=os.path.join(workdir, "cache"))
-    for var in ("PULSE_SERVER", "PULSE_COOKIE", "PULSE_SINK"):
-        env.pop(var, None)
-    inner = subprocess.Popen(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__),
-                              huruf, name], env=env, preexec_fn=e2e.die_with_parent)
-    signal.signal(signal.SIGTERM, lambda *_: inner.terminate())
-    code = inner.wait()
-    if code == 0:
-        shutil.rmtree(workdir, ignore_errors=True)
-        log(f"sound {name}: passed")
-    else:
-        log(f"sound {name}: FAILED (screenshot, trace and the game's output in {workdir})")
-    sys.exit(1 if code else 0)
+    # The game finds only the sound server the test starts.
+    e2e.run_in_own_session(__file__, os.path.abspath(sys.argv[1]), sys.argv[2], "huruf-sound", run,
+                           clear_env=("PULSE_SERVER", "PULSE_COOKIE", "PULSE_SINK"))
 
 
 if __name__ == "__main__":

@@ -16,7 +16,7 @@ import sys
 import tempfile
 import time
 
-from huruf_e2e import MENU, LETTERS, PLACES, TWIPS_PER_PIXEL, Failure, die_with_parent, wait_for
+from huruf_e2e import MENU, LETTERS, PLACES, TWIPS_PER_PIXEL, Failure, die_with_parent, stop_processes, wait_for
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REFUSED = "needs a graphical display"
@@ -81,14 +81,7 @@ class Server:
         return subprocess.run(argv, capture_output=True, text=True, env=self.tool_env(), timeout=30).stdout
 
     def stop(self):
-        for p in reversed(self.procs):
-            if p.poll() is None:
-                p.terminate()
-                try:
-                    p.wait(5)
-                except subprocess.TimeoutExpired:
-                    p.kill()
-                    p.wait()
+        stop_processes(self.procs)
 
 
 class Game:
