@@ -19,8 +19,8 @@ huruf_packages() {
 }
 mapfile -t HURUF_PACKAGES < <(huruf_packages build)
 # What the whole test suite runs on: the real-window tools, the picture
-# rebuild check and the package checks.
-mapfile -t HURUF_TEST_PACKAGES < <(huruf_packages test e2e art packaging | sort -u)
+# and clips rebuild checks and the package checks.
+mapfile -t HURUF_TEST_PACKAGES < <(huruf_packages test e2e art voice packaging | sort -u)
 
 huruf_install() {
     local missing=()
