@@ -34,7 +34,7 @@ MOST_LATENCY = 0.3
 LEAST_MATCH = 0.95
 # A clip cut shorter than this by the next one is only checked to sound: so
 # little of it tells too little from the next clip's start on a busy machine.
-LEAST_COMPARED = 0.2
+LEAST_COMPARED = 0.25
 DEADLINE = 200
 
 
@@ -80,26 +80,36 @@ def heard(asked, start, samples, until):
         first = first_loud(samples, asked_at, next_at)
         if first is None:
             raise Failure(f"{name} ({window}) asked for at {at:.3f} was never heard")
-        # A clip that stops the one before begins under its last moments: it
-        # is compared from a little way in, found anywhere it may start.
-        skip = int(0.1 * RATE) if sounding_until > asked_at else 0
-        # One cut short by the next is compared up to a little before the cut.
-        n = 0 if clip is None else min(len(clip), next_at - asked_at - int(0.05 * RATE)) - skip
-        if n < LEAST_COMPARED * RATE:
+        if clip is None or next_at - asked_at < LEAST_COMPARED * RATE:
             log(f"   {window} {name}: heard, cut after {(next_at - asked_at) / RATE:.2f} s")
             covered.append((first, next_at))
-            sounding_until = next_at
+            if clip is not None:
+                sounding_until = max(sounding_until, first + len(clip))
             continue
-        head = min(n, 2000)
-        lead = first_loud(clip)
-        places = (range(asked_at, asked_at + int(MOST_LATENCY * RATE)) if skip
-                  else range(first - lead - 300, first - lead + 301))
-        # The first part of the clip picks a few likely places (a tone matches
-        # itself a period away too); all of it chooses among them.
-        likely = sorted(((match(samples[p + skip:p + skip + head], clip[skip:skip + head]), p)
-                         for p in places), reverse=True)[:12]
-        best, s = max((match(samples[p + skip:p + skip + n], clip[skip:skip + n]), p)
-                      for _, p in likely)
+
+        def best_place(skip):
+            # One cut short by the next is compared up to a little before the cut.
+            n = min(len(clip), next_at - asked_at - int(0.05 * RATE)) - skip
+            head = min(n, 2000)
+            lead = first_loud(clip)
+            places = (range(asked_at, asked_at + int(MOST_LATENCY * RATE)) if skip
+                      else range(first - lead - 300, first - lead + 301))
+            # The first part of the clip picks a few likely places (a tone
+            # matches itself a period away too); all of it chooses among them.
+            likely = sorted(((match(samples[p + skip:p + skip + head], clip[skip:skip + head]), p)
+                             for p in places), reverse=True)[:12]
+            best, s = max((match(samples[p + skip:p + skip + n], clip[skip:skip + n]), p)
+                          for _, p in likely)
+            return best, s, n
+
+        # A clip that stops the one before begins under its last moments: it
+        # is compared from a little way in, found anywhere it may start. The
+        # one before may also still sound a moment after it was told to stop.
+        skip = int(0.1 * RATE) if sounding_until > asked_at else 0
+        best, s, n = best_place(skip)
+        if best < LEAST_MATCH and not skip:
+            skip = int(0.1 * RATE)
+            best, s, n = best_place(skip)
         latency = start + s / RATE - at
         log(f"   {window} {name}: heard after {latency * 1000:.1f} ms, match {best:.4f}"
             + (f" from {skip / RATE:.2f} s" if skip else "")
