@@ -25,6 +25,7 @@ public:
     void stop() override;
 
 private:
+    bool m_started = false;
     QThread *m_thread = nullptr;
     SoundWorker *m_worker = nullptr;
 };

@@ -1,0 +1,130 @@
+// The part of the player that speaks to the sound system through Qt
+// Multimedia, built as a module of its own: the program loads it once the menu
+// has painted, so that it starts without the sound libraries.
+#include "soundworker.h"
+
+#include "wavclip.h"
+
+#include <QAudioSink>
+#include <QHash>
+#include <QMediaDevices>
+#include <QResource>
+#include <QThread>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Silence played after each clip: the sound server still holds the clip's
+// last samples when the sink has handed it all over, and stopping then would
+// cut them off.
+constexpr int TailMs = 150;
+
+// A clip's samples and then TailMs of silence, read in place.
+class ClipDevice : public QIODevice
+{
+public:
+    ClipDevice(const WavClip &clip, QObject *parent)
+        : QIODevice(parent), m_samples(clip.samples),
+          m_size(clip.samples.size() + clip.format.bytesForDuration(TailMs * 1000))
+    {
+        open(QIODevice::ReadOnly);
+    }
+
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_size; }
+
+protected:
+    qint64 readData(char *data, qint64 most) override
+    {
+        const qint64 at = pos();
+        const qint64 n = std::min(most, m_size - at);
+        const qint64 fromClip = std::clamp<qint64>(m_samples.size() - at, 0, n);
+        if (fromClip > 0)
+            std::memcpy(data, m_samples.constData() + at, size_t(fromClip));
+        std::memset(data + fromClip, 0, size_t(n - fromClip));
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_samples;
+    qint64 m_size;
+};
+
+} // namespace
+
+// Lives on the sound thread: one sink, fed one clip at a time.
+class PlayingWorker final : public SoundWorker
+{
+public:
+    explicit PlayingWorker(void (*noSound)()) : sayNoSound(noSound) {}
+
+    void open(const QHash<QString, QString> &clipPaths) override
+    {
+        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+        if (device.isNull()) {
+            sayNoSound();
+            return;
+        }
+        m_device = device;
+        // Every clip is read once here, so that a clip the table names but
+        // the program lacks stops it at once, with the clip's name.
+        for (auto c = clipPaths.cbegin(); c != clipPaths.cend(); ++c) {
+            const QString &name = c.key();
+            const QResource resource(c.value());
+            if (!resource.isValid())
+                qFatal("voice: the clip %s is missing", qPrintable(resource.fileName()));
+            // Built in uncompressed: the samples stay where they lie.
+            const QByteArray bytes = QByteArray::fromRawData(
+                reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size()));
+            const std::optional<WavClip> clip = readWav(bytes);
+            if (!clip || resource.compressionAlgorithm() != QResource::NoCompression)
+                qFatal("voice: the clip %s is not a PCM WAV file", qPrintable(resource.fileName()));
+            m_clips.insert(name, *clip);
+        }
+    }
+
+    void play(const QString &name) override
+    {
+        auto it = m_clips.constFind(name);
+        if (m_device.isNull() || it == m_clips.constEnd())
+            return;
+        stop();
+        // A sink of its own for each clip: nothing the last one still has to
+        // say (a late "idle") can reach the new one.
+        auto *sink = new QAudioSink(m_device, it->format, this);
+        auto *samples = new ClipDevice(*it, sink);
+        QObject::connect(sink, &QAudioSink::stateChanged, this, [this, sink](QAudio::State s) {
+            // Stopped once it has played out: an idle sink would go on waking
+            // the thread for more.
+            if (s == QAudio::IdleState)
+                stop();
+            else if (s == QAudio::StoppedState && sink->error() == QAudio::OpenError)
+                sayNoSound();
+        });
+        m_sink = sink;
+        sink->start(samples);
+    }
+
+    void stop() override
+    {
+        if (QAudioSink *sink = std::exchange(m_sink, nullptr)) {
+            sink->disconnect(this);
+            sink->stop();
+            sink->deleteLater();
+        }
+    }
+
+private:
+    void (*sayNoSound)();
+    QAudioDevice m_device;
+    QHash<QString, WavClip> m_clips;
+    QAudioSink *m_sink = nullptr; // the one playing, if any
+};
+
+extern "C" Q_DECL_EXPORT SoundWorker *huruf_make_sound_worker(void (*noSound)())
+{
+    return new PlayingWorker(noSound);
+}
