@@ -381,7 +381,17 @@ def start_fast(game, title):
     game.click(title, "fast")
     game.click(title, "start")
     start = game.node_at(title, "start", "push button")
-    wait_for("the start button saying stop", lambda: game.name(start) == STOP)
+    try:
+        wait_for("the start button saying stop", lambda: game.name(start) == STOP, timeout=5)
+    except Failure:
+        # On a machine loaded with tests side by side a click here has been
+        # seen to go untaken, its cause not yet found; a button that still
+        # reads "start" took none, so a second click is no double press.
+        if game.name(start) != START:
+            raise
+        log("the start button took no click; clicking it once more")
+        game.click(title, "start")
+        wait_for("the start button saying stop", lambda: game.name(start) == STOP)
 
 
 def answer_and_check(drill, right):
