@@ -41,35 +41,31 @@ xsession_run() {
     xsession_pids+=($!)
 }
 
-xsession_wait_window() {
-    local title=$1 seconds=${2:-30} id i
+# Prints the first visible window xdotool finds with the search arguments
+# after the first two, waiting up to SECONDS; WHAT names it if none comes.
+xsession_wait_search() {
+    local what=$1 seconds=$2 id i
+    shift 2
     for ((i = 0; i < seconds * 10; i++)); do
-        # xdotool matches the title as a regular expression.
-        id=$(xdotool search --onlyvisible --name "^$title" 2>/dev/null | head -n1) || true
+        id=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -n1) || true
         if [[ -n $id ]]; then
             echo "$id"
             return 0
         fi
         sleep 0.1
     done
-    echo "no window titled '$title...' after ${seconds}s; the program said:" >&2
+    echo "no $what after ${seconds}s; the program said:" >&2
     cat "$xsession_dir/program.log" >&2 || true
     return 1
 }
 
+xsession_wait_window() {
+    # xdotool matches the title as a regular expression.
+    xsession_wait_search "window titled '$1...'" "${2:-30}" --name "^$1"
+}
+
 xsession_wait_pid_window() {
-    local pid=$1 seconds=${2:-30} id i
-    for ((i = 0; i < seconds * 10; i++)); do
-        id=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1) || true
-        if [[ -n $id ]]; then
-            echo "$id"
-            return 0
-        fi
-        sleep 0.1
-    done
-    echo "no window of process $pid after ${seconds}s; the program said:" >&2
-    cat "$xsession_dir/program.log" >&2 || true
-    return 1
+    xsession_wait_search "window of process $1" "${2:-30}" --pid "$1"
 }
 
 xsession_stop() {
