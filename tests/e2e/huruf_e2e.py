@@ -394,6 +394,20 @@ def start_fast(game, title):
         wait_for("the start button saying stop", lambda: game.name(start) == STOP)
 
 
+def open_group5_falling(game, full_screen=False):
+    """The letters drill opened from the menu, group 5 picked and falling fast."""
+    game.click(MENU, "letters")
+    game.activate(LETTERS)
+    if full_screen:
+        wait_for("the letters drill covering the screen", lambda: covers_the_screen(game, LETTERS))
+    d = Drill(game, LETTERS)
+    expect("group 1 loaded on opening", d.captions(), ["د", "ذ", "ر", "ز"])
+    game.click(LETTERS, "select4")
+    wait_for("group 5 loaded", lambda: d.captions() == ["ط", "ظ", "و", "م"])
+    start_fast(game, LETTERS)
+    return d
+
+
 def answer_and_check(drill, right):
     g = drill.game
     r0, t0 = drill.counters()
@@ -416,13 +430,7 @@ def wait_ended(game, status=0):
 def scenario_session(game):
     """A child's whole session through both drills."""
     expect("windows at start", game.visible_frames(), [MENU])
-    game.click(MENU, "letters")
-    game.activate(LETTERS)
-    d = Drill(game, LETTERS)
-    expect("group 1 loaded on opening", d.captions(), ["د", "ذ", "ر", "ز"])
-    game.click(LETTERS, "select4")
-    wait_for("group 5 loaded", lambda: d.captions() == ["ط", "ظ", "و", "م"])
-    start_fast(game, LETTERS)
+    d = open_group5_falling(game)
     answer_and_check(d, right=True)
     answer_and_check(d, right=True)
     answer_and_check(d, right=False)
@@ -638,14 +646,7 @@ def scenario_fullscreen(game):
     log(f"ok: the menu drawn at {s:.3f}, its client area from {ox},{oy}")
     # The accessibility tree has each control where it is drawn.
     game.node_at(MENU, "letters", "push button")
-    game.click(MENU, "letters")
-    game.activate(LETTERS)
-    wait_for("the letters drill covering the screen", lambda: covers_the_screen(game, LETTERS))
-    d = Drill(game, LETTERS)
-    expect("group 1 loaded on opening", d.captions(), ["د", "ذ", "ر", "ز"])
-    game.click(LETTERS, "select4")
-    wait_for("group 5 loaded", lambda: d.captions() == ["ط", "ظ", "و", "م"])
-    start_fast(game, LETTERS)
+    d = open_group5_falling(game, full_screen=True)
     answer_and_check(d, right=True)
     answer_and_check(d, right=False)
     answer_and_check(d, right=True)
@@ -697,16 +698,16 @@ DESKTOPS = {
 }
 
 
-def run_scenario(huruf, name, workdir):
-    desktop = Desktop(huruf, workdir, **DESKTOPS.get(name, {}))
+def run_guarded(desktop, body, deadline=DEADLINE, cleanups=()):
+    """Runs body() within deadline seconds; on a failure says why and leaves a
+    screenshot. Always stops the desktop, then runs the cleanups, and shows
+    what the game wrote on standard error. True when body() passed."""
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped from outside"))
     signal.signal(signal.SIGALRM, lambda *_: (_ for _ in ()).throw(Failure("scenario deadline")))
-    signal.alarm(DEADLINE)
+    signal.alarm(deadline)
     ok = False
     try:
-        desktop.start()
-        game = Huruf(desktop)
-        SCENARIOS[name](game)
+        body()
         ok = True
     except Failure as error:
         log(f"FAIL: {error}")
@@ -717,12 +718,23 @@ def run_scenario(huruf, name, workdir):
     finally:
         signal.alarm(0)
         desktop.stop()
+        for cleanup in cleanups:
+            cleanup()
         if desktop.game is not None:
             desktop.game_err.seek(0)
             err = desktop.game_err.read()
             if err.strip():
                 log("huruf's standard error:\n" + err)
     return ok
+
+
+def run_scenario(huruf, name, workdir):
+    desktop = Desktop(huruf, workdir, **DESKTOPS.get(name, {}))
+
+    def body():
+        desktop.start()
+        SCENARIOS[name](Huruf(desktop))
+    return run_guarded(desktop, body)
 
 
 def run_in_own_session(script, huruf, name, prefix, run, clear_env=()):

@@ -14,7 +14,6 @@
 #   deaf       a sound server that never answers: the same, and the exit
 #              buttons end the game at once
 import os
-import signal
 import socket
 import subprocess
 import sys
@@ -152,23 +151,23 @@ class SoundDesktop(e2e.Desktop):
         return super().spawn(argv, **kw)
 
 
-def play_both(game, answer_wait=1.5):
-    """Both drills at their fastest for a few turns, one answer on each."""
-    game.click(MENU, "letters")
-    game.activate(LETTERS)
-    e2e.start_fast(game, LETTERS)
+def play_fast(game, opener, drill, answer_wait):
+    """A drill opened from the menu at its fastest for a few turns, one answer."""
+    game.click(MENU, opener)
+    game.activate(drill)
+    e2e.start_fast(game, drill)
     time.sleep(4.0)
-    game.click(LETTERS, "choice0")
+    game.click(drill, "choice0")
     time.sleep(answer_wait)
+
+
+def play_both(game, answer_wait=1.5):
+    """Both drills in turn; the vowel drill is left open."""
+    play_fast(game, "letters", LETTERS, answer_wait)
     game.click(LETTERS, "back")
     wait_for("the menu alone", lambda: game.visible_frames() == [MENU])
     game.activate(MENU)
-    game.click(MENU, "vowels")
-    game.activate(VOWELS)
-    e2e.start_fast(game, VOWELS)
-    time.sleep(4.0)
-    game.click(VOWELS, "choice0")
-    time.sleep(answer_wait)
+    play_fast(game, "vowels", VOWELS, answer_wait)
 
 
 def scenario_turns(game, ctx):
@@ -248,11 +247,9 @@ def run(huruf, name, workdir):
     ctx.recorder = None
     listener = None
     desktop = SoundDesktop(huruf, workdir, ["--mute"] if name == "muted" else [])
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped from outside"))
-    signal.signal(signal.SIGALRM, lambda *_: (_ for _ in ()).throw(Failure("scenario deadline")))
-    signal.alarm(DEADLINE)
-    ok = False
-    try:
+
+    def body():
+        nonlocal listener
         if name == "no-server":
             os.environ.update(ctx.server.env, PULSE_SERVER="unix:" + ctx.server.socket)
         elif name == "deaf":
@@ -264,29 +261,12 @@ def run(huruf, name, workdir):
             os.environ.update(ctx.server.env)
         os.environ["HURUF_TRACE"] = ctx.trace
         desktop.start()
-        game = e2e.Huruf(desktop)
-        SCENARIOS[name](game, ctx)
-        ok = True
-    except Failure as error:
-        log(f"FAIL: {error}")
-        try:
-            log("screenshot:", desktop.screenshot("failure"))
-        except Exception:
-            pass
-    finally:
-        signal.alarm(0)
-        desktop.stop()
-        if ctx.recorder:
-            ctx.recorder.stop()
-        ctx.server.stop()
-        if listener:
-            listener.stop()
-        if desktop.game is not None:
-            desktop.game_err.seek(0)
-            err = desktop.game_err.read()
-            if err.strip():
-                log("huruf's standard error:\n" + err)
-    return ok
+        SCENARIOS[name](e2e.Huruf(desktop), ctx)
+
+    return e2e.run_guarded(desktop, body, DEADLINE, cleanups=(
+        lambda: ctx.recorder and ctx.recorder.stop(),
+        ctx.server.stop,
+        lambda: listener and listener.stop()))
 
 
 def main():
