@@ -6,7 +6,7 @@
 
 int twipsToPixels(double twips)
 {
-    return static_cast<int>(std::floor(twips / TwipsPerPixel + 0.5));
+    return twipsToPixels(twips, 1.0, 0);
 }
 
 int twipsToPixels(double twips, double scale, int offset)
