@@ -61,8 +61,12 @@ void bringForward(Screen *s)
     // A window that comes into sight comes in front of the others; one in
     // sight already may be covered.
     const bool inSight = s->isVisible();
+    // The legacy title goes on each native window once, as it is made: the
+    // first show, or the show after another program destroyed it.
+    const bool made = s->windowHandle() && s->windowHandle()->handle();
     s->show();
-    nativewindow::setLegacyTitle(s);
+    if (!made)
+        nativewindow::setLegacyTitle(s);
     if (inSight)
         s->raise();
     s->activateWindow();
