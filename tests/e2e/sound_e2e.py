@@ -70,6 +70,7 @@ def heard(asked, start, samples, until):
     """Checks that each clip asked for sounds whole and soon, and that nothing
     else sounds; returns the latencies of the clips that began in silence."""
     covered = []
+    cut = set()  # the clips in covered that sound until the next is heard
     latencies = []
     sounding_until = 0  # where the clip before would have ended
     for i, (at, window, name) in enumerate(asked):
@@ -81,7 +82,10 @@ def heard(asked, start, samples, until):
             raise Failure(f"{name} ({window}) asked for at {at:.3f} was never heard")
         if clip is None or next_at - asked_at < LEAST_COMPARED * RATE:
             log(f"   {window} {name}: heard, cut after {(next_at - asked_at) / RATE:.2f} s")
+            # It is stopped when the next one starts, so it may sound until
+            # the next is heard, a little after the next was asked for.
             covered.append((first, next_at))
+            cut.add(len(covered) - 1)
             if clip is not None:
                 sounding_until = max(sounding_until, first + len(clip))
             continue
@@ -123,11 +127,17 @@ def heard(asked, start, samples, until):
         covered.append((s, s + len(clip)))
         sounding_until = s + len(clip)
     # Outside the clips, silence.
+    for i in cut:
+        if i + 1 < len(covered):
+            covered[i] = (covered[i][0], max(covered[i][1], covered[i + 1][0]))
     pos = 0
     for s, e in sorted(covered) + [(len(samples), len(samples))]:
         stray = first_loud(samples, pos, s)
         if stray is not None:
-            raise Failure(f"sound nobody asked for at {start + stray / RATE:.3f}")
+            at = start + stray / RATE
+            before = [f"{name} asked for at {a:.3f}" for a, _, name in asked if a <= at][-1:]
+            raise Failure(f"sound nobody asked for at {at:.3f}"
+                          + (f" ({before[0]})" if before else " (before any clip)"))
         pos = max(pos, e)
     return latencies
 
