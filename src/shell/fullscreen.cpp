@@ -7,6 +7,7 @@
 #include "fonts.h"
 #include "frame.h"
 #include "label.h"
+#include "nativewindow.h"
 #include "picture.h"
 
 #include <QKeyEvent>
@@ -29,10 +30,11 @@ void Screen::setFullScreen(bool on)
     m_fullScreen = on;
     if (on) {
         m_windowed = geometry();
-        // With no window manager to act on the state, the window takes the
-        // screen it is on by itself; a window manager gives it the same. The
-        // state comes second: a new geometry clears it.
-        if (const QScreen *display = screen())
+        // A window manager covers the screen with the window, and keeps the
+        // place it leaves to give back (a window started full screen gets
+        // its own, not the screen's). With none, the window takes the screen
+        // it is on by itself. The state comes second: a new geometry clears it.
+        if (const QScreen *display = screen(); display && !nativewindow::hasWindowManager())
             setGeometry(display->geometry());
         setWindowState(windowState() | Qt::WindowFullScreen);
     } else {

@@ -1,5 +1,5 @@
 // The game's windows below Qt, on the X window system: their legacy title,
-// and a window destroyed by another program.
+// a window destroyed by another program, and whether a window manager runs.
 #include "nativewindow.h"
 
 #include <QAbstractNativeEventFilter>
@@ -50,6 +50,26 @@ DestroyWatch *destroyWatch()
     return watch;
 }
 
+xcb_atom_t atom(xcb_connection_t *c, const char *name)
+{
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+// The window that a window's _NET_SUPPORTING_WM_CHECK names, or none.
+xcb_window_t supportingWindow(xcb_connection_t *c, xcb_window_t window, xcb_atom_t check)
+{
+    xcb_get_property_reply_t *reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    xcb_window_t named = XCB_WINDOW_NONE;
+    if (reply && reply->type == XCB_ATOM_WINDOW && reply->format == 32 && xcb_get_property_value_length(reply) == 4)
+        named = *static_cast<const xcb_window_t *>(xcb_get_property_value(reply));
+    std::free(reply);
+    return named;
+}
+
 } // namespace
 
 namespace nativewindow {
@@ -60,12 +80,8 @@ void setLegacyTitle(QWidget *window)
     if (!c || !window->internalWinId())
         return;
     static const xcb_atom_t utf8 = [c] {
-        constexpr char name[] = "UTF8_STRING";
-        xcb_intern_atom_reply_t *reply =
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_STRING);
-        std::free(reply);
-        return atom;
+        const xcb_atom_t a = atom(c, "UTF8_STRING");
+        return a != XCB_ATOM_NONE ? a : xcb_atom_t(XCB_ATOM_STRING);
     }();
     const QByteArray title = window->windowTitle().toUtf8();
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window->internalWinId()), XCB_ATOM_WM_NAME, utf8, 8,
@@ -79,6 +95,21 @@ bool takeDestroyedElsewhere(QWidget *window)
         return false;
     DestroyWatch *watch = destroyWatch();
     return window->internalWinId() && watch->take(xcb_window_t(window->internalWinId()));
+}
+
+bool hasWindowManager()
+{
+    xcb_connection_t *c = xConnection();
+    if (!c)
+        return false;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_atom_t check = atom(c, "_NET_SUPPORTING_WM_CHECK");
+    if (!screen || check == XCB_ATOM_NONE)
+        return false;
+    // A manager that ended leaves the root's note behind: its own window,
+    // which names itself, is gone with it.
+    const xcb_window_t named = supportingWindow(c, screen->root, check);
+    return named != XCB_WINDOW_NONE && supportingWindow(c, named, check) == named;
 }
 
 } // namespace nativewindow

@@ -1,5 +1,6 @@
 // The game's windows below Qt, on the X window system: their legacy title,
-// and a window destroyed by another program. Elsewhere these do nothing.
+// a window destroyed by another program, and whether a window manager runs.
+// Elsewhere these do nothing.
 #pragma once
 
 class QWidget;
@@ -15,5 +16,10 @@ void setLegacyTitle(QWidget *window);
 // "xdotool windowclose", say) since it was made; asking forgets it, as the
 // caller then makes a new one. Watching starts with the first call.
 bool takeDestroyedElsewhere(QWidget *window);
+
+// Whether a window manager runs on the window's X display: it then covers
+// the screen with a full-screen window, and gives the window back the place
+// it had before when it leaves full screen. False elsewhere.
+bool hasWindowManager();
 
 } // namespace nativewindow
