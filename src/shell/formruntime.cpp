@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -87,29 +88,49 @@ bool onSomeDisplay(const QRect &frame)
                        [&](const QScreen *d) { return d->availableGeometry().intersects(frame); });
 }
 
-// Runs its callback once, when the window is first exposed: by then the
-// window manager has put its frame around it.
-class FirstExposure : public QObject
+// Runs its callback once the window manager's frame around the window is
+// known. That is after the window is first exposed out of full screen, and
+// a moment later still when it leaves a full screen it was started in (the
+// manager draws the frame then): it is looked for a few times, and given up
+// on a display with no window manager, where there is none.
+class FrameWatch : public QObject
 {
 public:
-    FirstExposure(QWindow *window, std::function<void()> then) : QObject(window), m_then(std::move(then))
+    FrameWatch(Screen *screen, std::function<void()> then)
+        : QObject(screen), m_screen(screen), m_then(std::move(then))
     {
-        window->installEventFilter(this);
+        screen->windowHandle()->installEventFilter(this);
+        m_look.setInterval(50);
+        connect(&m_look, &QTimer::timeout, this, &FrameWatch::look);
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()
+            && !m_screen->isFullScreen()) {
             watched->removeEventFilter(this);
-            deleteLater();
-            m_then();
+            look();
         }
         return false;
     }
 
 private:
+    void look()
+    {
+        if (m_screen->frameGeometry() == m_screen->geometry() && ++m_looks < 20) {
+            m_look.start();
+            return;
+        }
+        m_look.stop();
+        deleteLater();
+        m_then();
+    }
+
+    Screen *m_screen;
     std::function<void()> m_then;
+    QTimer m_look;
+    int m_looks = 0;
 };
 
 } // namespace
@@ -135,9 +156,9 @@ Screen *FormRuntime::ShowScreen(const QString &name)
     const QSize guess = s->size().grownBy(m_frameMargins);
     place(s, guess);
     bringForward(s);
-    new FirstExposure(s->windowHandle(), [this, s, guess] {
+    new FrameWatch(s, [this, s, guess] {
         if (s->isFullScreen())
-            return; // no frame, and nothing to centre
+            return; // full screen again meanwhile: the frame is gone
         const QRect frame = s->frameGeometry();
         const QRect client = s->geometry();
         m_frameMargins = QMargins(client.left() - frame.left(), client.top() - frame.top(),

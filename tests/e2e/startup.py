@@ -142,16 +142,35 @@ class Game:
 
 # --- what a started game is checked for -------------------------------------
 
+def off_centre(game, title):
+    """Where the window's frame is if it is not centred on the screen, else None."""
+    sw, sh = game.screen_size()
+    left, top, width, height = game.frame(game.window(title))
+    if abs(2 * left + width - sw) > 2 or abs(2 * top + height - sh) > 2:
+        return f"{title!r} frame at {left},{top} {width}x{height} is not centred on {sw}x{sh}"
+    return None
+
+
 def centred_with_frame(game):
     """The menu, whose frame is learnt once shown, and a drill, which is
     placed knowing it."""
-    sw, sh = game.screen_size()
     for title in (MENU, LETTERS):
         if title == LETTERS:
             game.click(MENU, "letters")
-        left, top, width, height = game.frame(game.window(title))
-        if abs(2 * left + width - sw) > 2 or abs(2 * top + height - sh) > 2:
-            raise Failure(f"{title!r} frame at {left},{top} {width}x{height} is not centred on {sw}x{sh}")
+        if off_centre(game, title):
+            raise Failure(off_centre(game, title))
+
+
+def windowed_after_full_screen(game):
+    """Started full screen, F11 gives the menu a window centred with its
+    frame, which the window manager draws only then."""
+    sw, sh = game.screen_size()
+    wid = game.window(MENU)
+    wait_for("the menu covering the screen", lambda: game.frame(wid)[2:] == (sw, sh))
+    game.server.tool("xdotool", "windowactivate", "--sync", wid)
+    game.server.tool("xdotool", "key", "F11")
+    wait_for("the menu in a window", lambda: game.frame(wid)[2] < sw)
+    wait_for("the menu centred", lambda: not off_centre(game, MENU))
 
 
 def corner_on_screen(game):
@@ -246,6 +265,9 @@ def cases(workdir):
          starts(says="QT_SCALE_FACTOR=none is not a positive number")),
         ("centred with its frame", {}, {}, [], starts(centred_with_frame)),
         ("centred with no window manager", {"wm": False}, {}, [], starts(centred_with_frame)),
+        ("windowed after a full-screen start", {}, {}, ["--fullscreen"], starts(windowed_after_full_screen)),
+        ("windowed after a full-screen start with no window manager", {"wm": False}, {}, ["--fullscreen"],
+         starts(windowed_after_full_screen)),
         ("a 640x480 screen", {"size": "640x480"}, {}, [], starts(corner_on_screen)),
         ("1280x1024 at twice the scale", {}, {"QT_SCALE_FACTOR": "2"}, [], starts(corner_on_screen)),
         ("no Arabic font", {}, {"latin_fonts_only": True}, [],
