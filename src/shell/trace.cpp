@@ -1,7 +1,9 @@
 // An opt-in trace of what the benchmark measures: when each window shows its
 // first complete frame, how many pixels each event-loop pass repaints (and
 // the window's size then), when each timer ticks and each clip a drill asks
-// the voice for. Each line starts with CLOCK_MONOTONIC nanoseconds.
+// the voice for; and each mouse press a window receives, so that the
+// real-window tests can tell a click that never reached the game. Each line
+// starts with CLOCK_MONOTONIC nanoseconds.
 #include "trace.h"
 
 #include <QAbstractEventDispatcher>
@@ -59,6 +61,8 @@ public:
             QWidget *top = w->window();
             const QPoint offset = w->mapTo(top, QPoint(0, 0));
             m_pass[top] += static_cast<QPaintEvent *>(event)->region().translated(offset);
+        } else if (event->type() == QEvent::MouseButtonPress && obj->isWindowType()) {
+            writeLine("press %s\n", obj->objectName().toUtf8().constData());
         }
         return false;
     }

@@ -162,7 +162,25 @@ class Desktop:
                         "/org/a11y/bus", "org.a11y.Bus.GetAddress"],
                        check=True, stdout=subprocess.DEVNULL, timeout=30)
         self.game_err = open(os.path.join(self.workdir, "huruf.stderr"), "w+")
-        self.game = self.spawn([self.huruf, *self.args], stderr=self.game_err)
+        # The game's trace tells each mouse press that reached it.
+        self.trace = os.environ.get("HURUF_TRACE") or os.path.join(self.workdir, "trace")
+        self.traced = (0, 0)  # how far the trace was read, and the presses in it
+        self.game = self.spawn([self.huruf, *self.args], stderr=self.game_err,
+                               env=dict(os.environ, HURUF_TRACE=self.trace))
+
+    def presses(self):
+        """How many mouse presses have reached the game."""
+        read, count = self.traced
+        try:
+            with open(self.trace, "rb") as f:
+                f.seek(read)
+                chunk = f.read()
+        except FileNotFoundError:
+            return 0
+        whole = chunk[:chunk.rfind(b"\n") + 1]  # the last line may be half written
+        count += sum(1 for line in whole.splitlines() if line.split()[1:2] == [b"press"])
+        self.traced = (read + len(whole), count)
+        return count
 
     def stop(self):
         stop_processes(self.procs)
@@ -308,10 +326,21 @@ class Huruf:
         x, y, w, h = self.pixels(title, *PLACES[title][place])
         return x + w // 2, y + h // 2
 
-    def click(self, title, place, then=()):
+    def click(self, title, place):
         x, y = self.place(title, place)
+        before = self.desktop.presses()
         # No --sync: it waits for the pointer to move, forever when it is there.
-        subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1", *then], check=True)
+        subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
+        # On a machine loaded with tests side by side a press has been seen
+        # lost before it reached the game, between the X server and the
+        # window manager; the game never saw it, so clicking again is no
+        # second click.
+        try:
+            wait_for("the press reaching the game", lambda: self.desktop.presses() > before, timeout=3)
+        except Failure:
+            log(f"a click on {place!r} of {title!r} did not reach the game; clicking once more")
+            subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
+            wait_for("the press reaching the game", lambda: self.desktop.presses() > before)
 
     def activate(self, title):
         wid = wait_for(f"window {title!r}", lambda: self.x_windows().get(title))
@@ -381,17 +410,7 @@ def start_fast(game, title):
     game.click(title, "fast")
     game.click(title, "start")
     start = game.node_at(title, "start", "push button")
-    try:
-        wait_for("the start button saying stop", lambda: game.name(start) == STOP, timeout=5)
-    except Failure:
-        # On a machine loaded with tests side by side a click here has been
-        # seen to go untaken, its cause not yet found; a button that still
-        # reads "start" took none, so a second click is no double press.
-        if game.name(start) != START:
-            raise
-        log("the start button took no click; clicking it once more")
-        game.click(title, "start")
-        wait_for("the start button saying stop", lambda: game.name(start) == STOP)
+    wait_for("the start button saying stop", lambda: game.name(start) == STOP)
 
 
 def open_group5_falling(game, full_screen=False):
