@@ -10,4 +10,9 @@ bool takeDestroyedElsewhere(QWidget *)
     return false;
 }
 
+bool hasWindowManager()
+{
+    return false;
+}
+
 } // namespace nativewindow
