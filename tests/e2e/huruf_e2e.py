@@ -330,7 +330,8 @@ class Huruf:
         x, y = self.place(title, place)
         before = self.desktop.presses()
         # No --sync: it waits for the pointer to move, forever when it is there.
-        subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
+        argv = ["xdotool", "mousemove", str(x), str(y), "click", "1"]
+        subprocess.run(argv, check=True)
         # On a machine loaded with tests side by side a press has been seen
         # lost before it reached the game, between the X server and the
         # window manager; the game never saw it, so clicking again is no
@@ -339,7 +340,7 @@ class Huruf:
             wait_for("the press reaching the game", lambda: self.desktop.presses() > before, timeout=3)
         except Failure:
             log(f"a click on {place!r} of {title!r} did not reach the game; clicking once more")
-            subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
+            subprocess.run(argv, check=True)
             wait_for("the press reaching the game", lambda: self.desktop.presses() > before)
 
     def activate(self, title):

@@ -157,8 +157,9 @@ def centred_with_frame(game):
     for title in (MENU, LETTERS):
         if title == LETTERS:
             game.click(MENU, "letters")
-        if off_centre(game, title):
-            raise Failure(off_centre(game, title))
+        problem = off_centre(game, title)
+        if problem:
+            raise Failure(problem)
 
 
 def windowed_after_full_screen(game):
