@@ -12,7 +12,7 @@ import wave
 from huruf_e2e import Failure, die_with_parent, wait_for
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-VOICE = os.path.join(HERE, "..", "..", "src", "assets", "voice")
+VOICE = os.path.join(HERE, "..", "..", "src", "voice")
 RATE = 22050
 # Anything louder than this is sound; the clips are trimmed at -45 dB.
 LOUD = 300
