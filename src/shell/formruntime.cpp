@@ -56,7 +56,7 @@ void bringForward(Screen *s)
         s->hide();
         s->windowHandle()->destroy();
     }
-    s->setFullScreen(s->runtime().isFullScreen());
+    s->followMode();
     if (s->isMinimized())
         s->setWindowState(s->windowState() & ~Qt::WindowMinimized);
     // A window that comes into sight comes in front of the others; one in

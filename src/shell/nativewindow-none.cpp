@@ -15,4 +15,9 @@ bool hasWindowManager()
     return false;
 }
 
+bool managerShowsFullScreen(QWidget *)
+{
+    return false;
+}
+
 } // namespace nativewindow
