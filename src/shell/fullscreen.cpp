@@ -12,10 +12,14 @@
 #include "picture.h"
 
 #include <QHideEvent>
+#include <QList>
 #include <QKeyEvent>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimerEvent>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -30,10 +34,26 @@ constexpr int ModeLooks = 3000 / ModeLookMs;
 void FormRuntime::setFullScreen(bool on)
 {
     m_fullScreen = on;
-    // A hidden screen takes the mode when it is shown again.
-    for (Screen *s : std::as_const(m_loaded))
+    followMode();
+}
+
+void FormRuntime::followMode()
+{
+    // While a window's change is on its way, the others wait with it: the
+    // mode as it is once all are answered is what they all follow next.
+    QList<Screen *> shown;
+    for (Screen *s : std::as_const(m_loaded)) {
+        if (s->isChangingMode())
+            return;
         if (s->isVisible())
-            s->followMode();
+            shown.append(s);
+    }
+    // The active window last: a window manager gives the focus to a window
+    // it makes full screen, and the child's window keeps it. A hidden
+    // screen takes the mode when it is shown again.
+    std::stable_partition(shown.begin(), shown.end(), [](const Screen *s) { return !s->isActiveWindow(); });
+    for (Screen *s : std::as_const(shown))
+        s->followMode();
 }
 
 void Screen::followMode()
@@ -48,7 +68,11 @@ void Screen::followMode()
     // by itself. The state comes second: a new geometry clears it.
     const bool managed = nativewindow::hasWindowManager();
     if (on) {
-        m_windowed = geometry(); // never a place on the way: no change was on its way
+        // Never a place on the way: no change was on its way. A window not
+        // yet made has only the place it was given, not the one its window
+        // manager gives it with its frame: that is learnt on leaving.
+        m_windowed = geometry();
+        m_windowedKnown = windowHandle() && windowHandle()->handle();
         if (const QScreen *display = screen(); display && !managed)
             setGeometry(display->geometry());
         setWindowState(windowState() | Qt::WindowFullScreen);
@@ -86,7 +110,7 @@ void Screen::checkMode()
         break;
     case ModeStep::Leaving:
         answered = now != display && (!managed || !nativewindow::managerShowsFullScreen(this));
-        if (answered && now != m_windowed) {
+        if (answered && m_windowedKnown && now != m_windowed) {
             // The manager's place for the window is not quite its own.
             setGeometry(m_windowed);
             m_modeStep = ModeStep::Placing;
@@ -102,7 +126,7 @@ void Screen::checkMode()
         return;
     m_modeStep = ModeStep::None;
     m_modeWatch.stop();
-    followMode(); // the presses meanwhile, folded into one change
+    m_runtime.followMode(); // the presses meanwhile, folded into one change
 }
 
 void Screen::timerEvent(QTimerEvent *event)
@@ -118,9 +142,10 @@ void Screen::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
     // Out of sight the manager answers nothing; the window is told its
     // state again as it is shown.
-    if (!event->spontaneous()) {
+    if (!event->spontaneous() && isChangingMode()) {
         m_modeStep = ModeStep::None;
         m_modeWatch.stop();
+        m_runtime.followMode();
     }
 }
 

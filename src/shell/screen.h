@@ -60,8 +60,9 @@ public:
     // screen: it covers its screen and draws its whole client area scaled to
     // fit, centred. Windowed: its own size and place again. One change at a
     // time goes to the window manager: while it has not answered one, the
-    // window waits, and then follows the mode as it is by then, so that any
-    // number of changes meanwhile fold into at most one more.
+    // game's windows wait (FormRuntime::followMode), and then follow the
+    // mode as it is by then, so that any number of changes meanwhile fold
+    // into at most one more.
     void followMode();
     // The mode the window was last put in (or is on its way to).
     bool isFullScreenMode() const { return m_fullScreen; }
@@ -124,6 +125,7 @@ private:
     bool m_fullScreen = false;
     quint64 m_fullScreenKeyReleased = 0; // when F11 last went up
     QRect m_windowed; // the window's own place and size, kept for leaving full screen
+    bool m_windowedKnown = false; // shown in it, not only given it
     ModeStep m_modeStep = ModeStep::None;
     QBasicTimer m_modeWatch; // looks for the answer while a change is on its way
     int m_modeLooks = 0;
