@@ -122,9 +122,9 @@ void TestLayout::everyPieceShowsAtItsPlaceInFront_data()
 {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<int>("piece");
-    for (const char *s : {"frmgameB", "frmg15"})
+    for (const QString &s : {QStringLiteral("frmgameB"), QStringLiteral("frmg15")})
         for (int n = 0; n < StarBoard::PieceCount; ++n)
-            QTest::addRow("%s piece %d", s, n) << QString::fromLatin1(s) << n;
+            QTest::addRow("%s piece %d", qPrintable(s), n) << s << n;
 }
 
 void TestLayout::everyPieceShowsAtItsPlaceInFront()
