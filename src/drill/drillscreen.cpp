@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int ChoiceCount = 4;
 constexpr int StartTargetChoice = 2;
 
 void increment(TextField *counter)

@@ -29,6 +29,9 @@ public:
                 const DrillProfile &profile);
     ~DrillScreen() override;
 
+    // The choices a turn offers: Label4(0..3), Label1(0..3).
+    static constexpr int ChoiceCount = 4;
+
     const DrillProfile &profile() const { return m_profile; }
 
     // The controls by role.
@@ -71,7 +74,7 @@ private:
     Timer *m_fallTimer, *m_advanceTimer;
     TextField *m_fallCounter, *m_advanceCounter, *m_rightCounter, *m_triesCounter;
     Label *m_target;
-    std::array<Label *, 4> m_choices;
+    std::array<Label *, ChoiceCount> m_choices;
     Button *m_allLetters, *m_start, *m_back, *m_exit;
     std::array<Button *, 3> m_speeds;
     std::unique_ptr<StarBoard> m_starBoard;
