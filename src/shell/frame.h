@@ -18,8 +18,6 @@ public:
     explicit Frame(QWidget *parent);
 
     void setLine(const QColor &color, int widthPixels, bool dotted);
-    QColor lineColor() const { return m_color; }
-    int lineWidth() const { return m_width; }
     // The line, its dots and gaps drawn s times as wide.
     void setScale(double scale);
     // The width drawn: the line's own at scale 1.

@@ -80,11 +80,6 @@ void Label::place()
     setGeometry(twipsRect(m_twipsLeft, m_twipsTop, m_twipsWidth, m_twipsHeight, m_mapping));
 }
 
-QRectF Label::inkRect() const
-{
-    return m_ink.placed(QRectF(rect()), InkMargin * m_mapping.scale).boundingRect();
-}
-
 void Label::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange)

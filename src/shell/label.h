@@ -32,9 +32,6 @@ public:
     // its border and the room around its caption follow the scale.
     void setMapping(const TwipsMapping &mapping);
 
-    // What the caption's ink covers, in the label's own pixels (for checks).
-    QRectF inkRect() const;
-
 signals:
     void clicked();
 

@@ -13,7 +13,6 @@ public:
 
     void setPicture(const QPixmap &pixmap, bool stretch);
     const QPixmap &picture() const { return m_pixmap; }
-    bool isStretched() const { return m_stretch; }
     void setBorder(bool border) { m_border = border; }
     // Drawn at scale s: a picture at its natural size is drawn s times as
     // large, smoothly from the original.

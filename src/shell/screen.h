@@ -46,7 +46,6 @@ public:
     Button *focusedButton() const { return m_focused; }
     // The focusable control with the lowest tab index.
     Button *firstInTabOrder() const { return m_tabOrder.isEmpty() ? nullptr : m_tabOrder.first(); }
-    const QList<Timer *> &timers() const { return m_timers; }
 
     // Used by the toolkit layer: a focus move the platform made (Tab, mouse).
     void noteFocus(Button *button);
