@@ -195,14 +195,17 @@ void TestLayout::overlappingPiecesStackAsListed()
 void TestLayout::noButtonOrFieldOverlapsWhatIsDrawn_data()
 {
     QTest::addColumn<QString>("screen");
-    QTest::newRow("menu") << "frmgameAAAA";
-    QTest::newRow("letters") << "frmgameB";
-    QTest::newRow("vowels") << "frmg15";
+    QTest::addColumn<QString>("underAll"); // a drawn control every button may lie on
+    // The menu's photograph lies under all its buttons by design.
+    QTest::newRow("menu") << "frmgameAAAA" << "Image1";
+    QTest::newRow("letters") << "frmgameB" << QString();
+    QTest::newRow("vowels") << "frmg15" << QString();
 }
 
 void TestLayout::noButtonOrFieldOverlapsWhatIsDrawn()
 {
     QFETCH(QString, screen);
+    QFETCH(QString, underAll);
     Game game;
     Screen *s = screen == "frmgameAAAA" ? game.menu() : game.open(screen);
     QList<QWidget *> windowed, drawn;
@@ -214,15 +217,19 @@ void TestLayout::noButtonOrFieldOverlapsWhatIsDrawn()
         else if (qobject_cast<Label *>(o) || qobject_cast<Picture *>(o) || qobject_cast<Frame *>(o))
             drawn << static_cast<QWidget *>(o);
     }
-    QVERIFY(!windowed.isEmpty() && !drawn.isEmpty());
+    QVERIFY(!windowed.isEmpty());
+    if (!underAll.isEmpty()) {
+        // It lies under them: every button and field is in front of it.
+        QWidget *under = s->control<QWidget>(qPrintable(underAll));
+        QVERIFY(drawn.removeAll(under) == 1);
+        for (QWidget *w : windowed)
+            QVERIFY2(s->children().indexOf(w) > s->children().indexOf(under),
+                     qPrintable(w->objectName() + " is behind " + underAll));
+    }
     for (QWidget *w : windowed)
-        for (QWidget *d : drawn) {
-            // The menu's photograph lies under all its buttons by design.
-            if (screen == "frmgameAAAA")
-                continue;
+        for (QWidget *d : drawn)
             QVERIFY2(!w->geometry().intersects(d->geometry()),
                      qPrintable(w->objectName() + " overlaps " + d->objectName()));
-        }
 }
 
 void TestLayout::windowsAsDefined_data()
