@@ -13,6 +13,7 @@
 #   layouts.py SOURCE turns SCREEN              "tick choice" for each turn as it begins
 #   layouts.py SOURCE role SCREEN ROLE [INDEX]  the box of a drill's role (start, back,
 #                                               choices, selectors, ...)
+#   layouts.py SOURCE twips                     twips to a pixel
 # SOURCE is huruf-layouts itself, a JSON file it wrote, or the game, beside
 # which it lies.
 import json
@@ -100,9 +101,12 @@ class Layouts:
 
 
 def main(argv):
-    if len(argv) < 4:
-        sys.exit(__doc__ if __doc__ else "usage: layouts.py SOURCE WHAT SCREEN ...")
+    if len(argv) < 3:
+        sys.exit("usage: layouts.py SOURCE {box,role,client,title,interval,turns} SCREEN ... | twips")
     layouts = Layouts(argv[1])
+    if argv[2] == "twips":
+        print(f"{layouts.twips_per_pixel:g}")
+        return
     what, screen, rest = argv[2], layouts[argv[3]], argv[4:]
     index = int(rest[1]) if len(rest) > 1 else None
     numbers = lambda values: " ".join(f"{v:g}" for v in values)
