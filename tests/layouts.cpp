@@ -104,7 +104,7 @@ QJsonObject profile(const DrillProfile &p)
     return {
         {"target", ref(p.target)},
         {"choices", utf(p.choices)},
-        {"choiceCount", DrillScreen::ChoiceCount},
+        {"choiceCount", ChoiceCount},
         {"selectors", utf(p.selectors)},
         {"firstSelector", p.firstSelector},
         {"lastSelector", p.lastSelector},
@@ -142,7 +142,7 @@ QJsonObject fall(DrillScreen *d, int turns)
         if (d->target()->twipsTop() != 0.0f)
             continue;
         int choice = -1;
-        for (int k = 0; k < DrillScreen::ChoiceCount; ++k)
+        for (int k = 0; k < ChoiceCount; ++k)
             if (d->choice(k)->caption() == d->target()->caption())
                 choice = k;
         begun.append(QJsonObject{{"tick", tick}, {"choice", choice}});
