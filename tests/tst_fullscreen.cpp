@@ -499,8 +499,10 @@ void TestFullScreen::aHeldF11TurnsFullScreenOnOnce()
     };
     send(QEvent::KeyPress, 1000, false);
     QVERIFY(game.runtime.isFullScreen());
-    // Held: repeats the platform marks, and one it missed, a release and a
-    // press at the same instant.
+    // Held: repeats the platform marks, alone or each after a release, and
+    // one it missed, a release and a press at the same instant.
+    for (quint64 t = 1100; t < 1200; t += 20)
+        send(QEvent::KeyPress, t, true);
     for (quint64 t = 1500; t < 1600; t += 20) {
         send(QEvent::KeyRelease, t, true);
         send(QEvent::KeyPress, t, true);
