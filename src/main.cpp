@@ -16,7 +16,7 @@ int main(int argc, char *argv[])
     startup::reopenClosedStreams();
     if (const QString reason = startup::missingDisplayReason(argc, argv); !reason.isEmpty())
         return startup::refuse(reason);
-    startup::dropUnusableScaleFactor();
+    const double windowedScale = startup::takeScaleFactor();
     startup::PlatformStart platformStart(argc, argv);
     QApplication app(argc, argv);
     platformStart.started();
@@ -35,6 +35,7 @@ int main(int argc, char *argv[])
     installMuteKey(voice);
 
     FormRuntime runtime;
+    runtime.setWindowedScale(windowedScale);
     registerScreens(runtime, &voice);
     // Full screen from the start, for a child at a projector or a big screen.
     if (QApplication::arguments().contains(QStringLiteral("--fullscreen")))
