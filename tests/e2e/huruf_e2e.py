@@ -667,17 +667,23 @@ def colours_in(path, x, y, w, h):
 
 def drawn_scaled(game, title):
     """The screenshot shows the window on top scaled to fit and centred: its
-    margins plain, its back button where the scaled layout puts it."""
+    margins plain, its back button where the scaled layout puts it (once a
+    loaded machine has painted it)."""
     game.full_screen = True
     _, ox, oy = game.scale(title)
-    shot = game.desktop.screenshot("mashed")
     width, height = (int(v) for v in game.desktop.screen.split("x"))
-    margin = colours_in(shot, 0, 0, ox - 2, height) if ox > 2 else colours_in(shot, 0, 0, width, oy - 2)
     bx, by, bw, bh = game.pixels(title, *PLACES[title]["back"])
-    button = colours_in(shot, bx + 2, by + 2, bw - 4, bh - 4)
-    if margin != 1 or button < 3:
-        raise Failure(f"{title!r} full screen is not drawn scaled: {margin} colours in its margin, "
-                      f"{button} on its back button (screenshot {shot})")
+
+    def look():
+        shot = game.desktop.screenshot("mashed")
+        margin = colours_in(shot, 0, 0, ox - 2, height) if ox > 2 else colours_in(shot, 0, 0, width, oy - 2)
+        button = colours_in(shot, bx + 2, by + 2, bw - 4, bh - 4)
+        return margin == 1 and button >= 3 or Failure(
+            f"{margin} colours in its margin, {button} on its back button (screenshot {shot})")
+    try:
+        wait_for(f"{title!r} full screen drawn scaled", look, timeout=30, every=0.5)
+    except Failure as error:
+        raise Failure(f"{title!r} full screen is not drawn scaled: {error}")
     log(f"ok: {title!r} drawn scaled and centred from {ox},{oy}")
 
 
