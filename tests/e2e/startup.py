@@ -222,6 +222,12 @@ def starts(check=None, says=None, never=None):
     return ("starts", check, says, never)
 
 
+def answers(status, *words):
+    """Ends at once with the status, having printed the words (in one line
+    when it refuses), display or none."""
+    return ("answers", status, words)
+
+
 def cases(workdir):
     n = free_x_display()
     runtime = os.path.join(workdir, "runtime")
@@ -253,7 +259,17 @@ def cases(workdir):
         ("QT_SCALE_FACTOR=0 and no display", None, {"QT_SCALE_FACTOR": "0"}, [],
          refused("neither DISPLAY")),
 
+        ("--help", None, {}, ["--help"], answers(0, "Usage: huruf", "--fullscreen", "--mute", "F11", "Ctrl+M",
+                                                    "Esc", "Exit status")),
+        ("-h", None, {}, ["-h"], answers(0, "Usage: huruf")),
+        ("--version", None, {}, ["--version"], answers(0, "huruf 1.")),
+        ("-v on a display", {}, {}, ["-v"], answers(0, "huruf 1.")),
+        ("--bogus on a display", {}, {}, ["--bogus"], answers(2, "'bogus'", "huruf --help")),
+        ("--fulscreen", None, {}, ["--fulscreen"], answers(2, "'fulscreen'", "huruf --help")),
+        ("--fullscreen=yes", None, {}, ["--fullscreen=yes"], answers(2, "--fullscreen", "huruf --help")),
+        ("a stray argument", None, {}, ["letters"], answers(2, "'letters'", "huruf --help")),
         ("-platform offscreen with no DISPLAY", None, {}, ["-platform", "offscreen"], starts()),
+        ("--mute among the toolkit's options", None, {}, ["-platform", "offscreen", "--mute", "-reverse"], starts()),
         ("-display with no DISPLAY", {"as_option": True}, {}, [], starts()),
         ("a display reached only over TCP", {"tcp_only": True}, {}, [], starts()),
         ("closed standard error", {}, {"closed": True}, [], starts()),
@@ -356,7 +372,7 @@ def run_case(huruf, workdir, name, server_opts, extra, options, outcome):
             game = subprocess.Popen([huruf, *options], env=env, stdin=subprocess.DEVNULL, stdout=err,
                                     stderr=err, preexec_fn=(lambda: (die_with_parent(), os.close(2)))
                                     if closed else die_with_parent)
-            if outcome[0] == "refused":
+            if outcome[0] in ("refused", "answers"):
                 try:
                     game.wait(30)
                 except subprocess.TimeoutExpired:
@@ -377,6 +393,10 @@ def run_case(huruf, workdir, name, server_opts, extra, options, outcome):
                 raise Failure(f"status {game.returncode}, standard error {text!r}")
             if len(lines) != 1 or REFUSED not in lines[0] or not all(w in lines[0] for w in outcome[1]):
                 raise Failure(f"standard error {text!r}")
+        elif outcome[0] == "answers":
+            status, words = outcome[1], outcome[2]
+            if game.returncode != status or not all(w in text for w in words) or (status and len(lines) != 1):
+                raise Failure(f"status {game.returncode}, output {text!r}")
         elif says and not any(says in line for line in lines):
             raise Failure(f"standard error {text!r} does not say {says!r}")
         elif outcome[0] == "starts" and outcome[3] and outcome[3] in text:
