@@ -241,8 +241,12 @@ def cases(workdir):
         (f"DISPLAY=unix:{n}.0 with nothing there", None, {"DISPLAY": f"unix:{n}.0"}, [],
          refused("no X server answers")),
         ("WAYLAND_DISPLAY with no socket", None,
-         {"WAYLAND_DISPLAY": "wayland-huruf", "XDG_RUNTIME_DIR": runtime}, [], refused()),
-        ("WAYLAND_DISPLAY with no runtime directory", None, {"WAYLAND_DISPLAY": "wayland-0"}, [], refused()),
+         {"WAYLAND_DISPLAY": "wayland-huruf", "XDG_RUNTIME_DIR": runtime}, [],
+         refused(f"no socket at {runtime}/wayland-huruf")),
+        ("WAYLAND_DISPLAY with no runtime directory", None, {"WAYLAND_DISPLAY": "wayland-0", "XDG_RUNTIME_DIR": ""},
+         [], refused("XDG_RUNTIME_DIR is not set")),
+        ("a screen the X server does not have", {"wm": False}, {"DISPLAY": "{display}.1"}, [],
+         refused("has no screen 1", "its one screen is")),
         ("both, neither answering", None,
          {"DISPLAY": f":{n}", "WAYLAND_DISPLAY": "wayland-huruf", "XDG_RUNTIME_DIR": runtime}, [],
          refused(f":{n}")),
@@ -363,7 +367,7 @@ def run_case(huruf, workdir, name, server_opts, extra, options, outcome):
                 env.update(server.env)
         if not closed:
             env.setdefault("XDG_RUNTIME_DIR", os.path.join(workdir, "runtime"))
-        env.update({k: v.replace("{socket}", server.socket) if server else v for k, v in extra.items()})
+        env.update({k: v.replace("{socket}", server.socket).replace("{display}", server.display) if server else v for k, v in extra.items()})
         err_path = os.path.join(workdir, "stderr")
         with open(err_path, "w") as err:
             # With standard error closed the X connection would take
