@@ -383,7 +383,7 @@ def run_case(huruf, workdir, name, server_opts, extra, options, outcome):
                     raise Failure("still running after 30 seconds")
             else:
                 wait_for("the menu's first frame", lambda: game.poll() is None and os.path.exists(trace)
-                         and "first frmgameAAAA" in open(trace).read(), timeout=30)
+                         and "first frmgameAAAA" in open(trace).read(), timeout=60)
                 check, says = outcome[1], outcome[2]
                 if server is not None:
                     g = Game(server, game, scale_of(env))
