@@ -86,6 +86,12 @@ public:
         }
     }
 
+    void close() override
+    {
+        stop();
+    }
+
+protected:
     void play(const QString &name) override
     {
         auto it = m_clips.constFind(name);

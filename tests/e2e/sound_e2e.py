@@ -13,7 +13,11 @@
 #   no-server  no sound server: silent, at most one line on stderr, status 0
 #   deaf       a sound server that never answers: the same, and the exit
 #              buttons end the game at once
+#   deaf-ends  a sound server that never answers, a drill falling: every other
+#              way out ends the game at once too (the window manager closing
+#              the menu, SIGTERM, SIGINT, the X server gone)
 import os
+import signal
 import socket
 import subprocess
 import sys
@@ -238,11 +242,46 @@ def scenario_quiet(game, ctx):
         raise Failure(f"{len(lines)} lines on stderr")
 
 
+# However the game is ended, it is gone this soon even though its sound thread
+# is held up (its own bound is far shorter; this only tells "at once" from the
+# half a minute the sound libraries' clean-up would wait).
+MOST_ENDING = 3.0
+
+
+def scenario_ways_out(game, ctx):
+    """A sound server that never answers: each way out, on a game of its own."""
+    desktop = game.desktop
+    ways = [("the window manager closing the menu", 0,
+             lambda g: subprocess.run(["wmctrl", "-i", "-c", g.x_windows()[MENU]], check=True)),
+            ("SIGTERM", -signal.SIGTERM, lambda g: g.desktop.game.send_signal(signal.SIGTERM)),
+            ("SIGINT", -signal.SIGINT, lambda g: g.desktop.game.send_signal(signal.SIGINT)),
+            # The toolkit ends the process itself, with status 1.
+            ("the X server gone", 1, lambda g: g.desktop.procs[0].kill())]
+    for n, (way, status, end) in enumerate(ways):
+        if n:
+            desktop.game_err = open(os.path.join(desktop.workdir, f"huruf-{n}.stderr"), "w+")
+            desktop.game = desktop.spawn([desktop.huruf, *desktop.args], stderr=desktop.game_err,
+                                         env=dict(os.environ, HURUF_TRACE=desktop.trace))
+            game = e2e.Huruf(desktop)
+        game.click(MENU, "letters")
+        game.activate(LETTERS)
+        e2e.start_fast(game, LETTERS)
+        time.sleep(1.0)
+        ending = time.monotonic()
+        end(game)
+        e2e.wait_ended(game, status)
+        took = time.monotonic() - ending
+        log(f"ok: {way}: ended {took:.2f} s after, status {status}")
+        if took > MOST_ENDING:
+            raise Failure(f"{way}: the game took {took:.1f} s to end")
+
+
 SCENARIOS = {
     "turns": scenario_turns,
     "muted": scenario_muted,
     "no-server": scenario_quiet,
     "deaf": scenario_quiet,
+    "deaf-ends": scenario_ways_out,
 }
 
 
@@ -262,7 +301,7 @@ def run(huruf, name, workdir):
         nonlocal listener
         if name == "no-server":
             os.environ.update(ctx.server.env, PULSE_SERVER="unix:" + ctx.server.socket)
-        elif name == "deaf":
+        elif name.startswith("deaf"):
             listener = Listener()
             os.environ.update(ctx.server.env, PULSE_SERVER=f"tcp:127.0.0.1:{listener.port}")
         else:
