@@ -47,11 +47,21 @@ void filterMessages(QtMsgType type, const QMessageLogContext &context, const QSt
         g_previousHandler(type, context, message);
 }
 
-void sayNoSound()
+// One line for each change the user would want to know of; the worker says
+// each once.
+void sayNews(SoundNews news)
 {
-    static std::atomic<bool> said{false};
-    if (!said.exchange(true))
+    switch (news) {
+    case SoundNews::NoOutput:
         std::fputs("huruf: no sound output; playing silently\n", stderr);
+        break;
+    case SoundNews::Lost:
+        std::fputs("huruf: the sound output is lost; playing silently until it is back\n", stderr);
+        break;
+    case SoundNews::Back:
+        std::fputs("huruf: the sound output is back\n", stderr);
+        break;
+    }
 }
 
 } // namespace
@@ -106,7 +116,7 @@ void AudioPlayer::start(void (*loaded)())
         module = here + QStringLiteral(HURUF_SOUND_MODULE);
     const auto make = reinterpret_cast<MakeSoundWorker>(QLibrary(module).resolve(MakeSoundWorkerSymbol));
     if (!make) {
-        sayNoSound();
+        sayNews(SoundNews::NoOutput);
         return;
     }
     if (loaded)
@@ -120,11 +130,13 @@ void AudioPlayer::start(void (*loaded)())
         m_soundThread = QThread::currentThread();
         g_soundThread = m_soundThread;
         // Made here, so that it and all it makes belong to this thread.
-        m_worker = make(&sayNoSound);
+        m_worker = make(&sayNews);
         SoundWorker *worker = m_worker;
         m_ready.release();
         worker->open(clipPaths);
         loop.exec();
+        // What the worker let go of (its last stream) goes before it does.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         delete worker;
         m_ended.release();
     });

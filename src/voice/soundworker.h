@@ -49,7 +49,11 @@ private:
     std::atomic<int> m_newest{0};
 };
 
-// The module's one entry point: a new worker, which calls noSound when there
-// is no sound output to play on.
-using MakeSoundWorker = SoundWorker *(*)(void (*noSound)());
+// What the worker tells the user, each once when it happens: there is no
+// sound output to play on at the start; the output was lost (the sound
+// server went away); it is back.
+enum class SoundNews { NoOutput, Lost, Back };
+
+// The module's one entry point: a new worker, which calls say with its news.
+using MakeSoundWorker = SoundWorker *(*)(void (*say)(SoundNews));
 inline constexpr char MakeSoundWorkerSymbol[] = "huruf_make_sound_worker";

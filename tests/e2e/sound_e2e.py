@@ -33,6 +33,8 @@ from soundserver import (RATE, Recorder, SoundServer, clip_samples, first_loud, 
 
 # A clip must start sounding this soon after the game asks for it.
 MOST_LATENCY = 0.3
+# How far the recording's times may be off the game's.
+CLOCK_SLACK = 0.02
 # And match what the sink played this closely (1 is the very same samples).
 LEAST_MATCH = 0.95
 # A clip cut shorter than this by the next one is only checked to sound: so
@@ -81,7 +83,7 @@ def heard(asked, start, samples, until):
         ends = asked[i + 1][0] if i + 1 < len(asked) else until
         clip = clip_samples(name)
         asked_at, next_at = int((at - start) * RATE), int((ends - start) * RATE)
-        first = first_loud(samples, asked_at, next_at)
+        first = first_loud(samples, asked_at - int(CLOCK_SLACK * RATE), next_at)
         if first is None:
             raise Failure(f"{name} ({window}) asked for at {at:.3f} was never heard")
         if clip is None or next_at - asked_at < LEAST_COMPARED * RATE:
@@ -99,7 +101,9 @@ def heard(asked, start, samples, until):
             n = min(len(clip), next_at - asked_at - int(0.05 * RATE)) - skip
             head = min(n, 2000)
             lead = first_loud(clip)
-            places = (range(asked_at, asked_at + int(MOST_LATENCY * RATE)) if skip
+            # The recording's clock is known only to a few milliseconds: a clip
+            # heard at once may seem to start a moment before it was asked for.
+            places = (range(asked_at - int(CLOCK_SLACK * RATE), asked_at + int(MOST_LATENCY * RATE)) if skip
                       else range(first - lead - 300, first - lead + 301))
             # The first part of the clip picks a few likely places (a tone
             # matches itself a period away too); all of it chooses among them.
