@@ -18,7 +18,7 @@ namespace {
 
 // How long the way out waits for the sound: a sound server that takes the
 // connection and never answers must not keep the game from ending.
-constexpr int EndWaitMs = 250;
+constexpr int EndWaitMs = 200;
 
 AudioPlayer *g_player = nullptr;
 bool g_mainEnds = false;

@@ -260,7 +260,7 @@ def scenario_ways_out(game, ctx):
             ("SIGTERM", -signal.SIGTERM, lambda g: g.desktop.game.send_signal(signal.SIGTERM)),
             ("SIGINT", -signal.SIGINT, lambda g: g.desktop.game.send_signal(signal.SIGINT)),
             # The toolkit ends the process itself, with status 1.
-            ("the X server gone", 1, lambda g: g.desktop.procs[0].kill())]
+            ("the X server gone", 1, lambda g: g.desktop.session.procs[0].kill())]
     for n, (way, status, end) in enumerate(ways):
         if n:
             desktop.game_err = open(os.path.join(desktop.workdir, f"huruf-{n}.stderr"), "w+")
