@@ -8,7 +8,7 @@
 #   /usr/bin/python3 huruf_e2e.py HURUF SCENARIO
 # It runs itself again inside a session bus of its own.
 # Scenarios: session, exit-menu, exit-letters, exit-vowels, frames, keys,
-# fullscreen.
+# fullscreen, mashed-f11, mashed-f11-no-wm.
 import math
 import os
 import shutil
@@ -73,12 +73,13 @@ def log(*args):
 class Desktop:
     """A private X server with a window manager and the game running on it."""
 
-    def __init__(self, huruf, workdir, screen="1280x1024", args=()):
+    def __init__(self, huruf, workdir, screen="1280x1024", args=(), wm=True):
         self.huruf = huruf
         self.workdir = workdir
         self.screen = screen
         self.args = list(args)
-        self.session = Session(workdir, size=screen, wm=True)
+        self.wm = wm
+        self.session = Session(workdir, size=screen, wm=wm)
         self.game = None
 
     def spawn(self, argv, **kw):
@@ -97,13 +98,13 @@ class Desktop:
         self.game_err = open(os.path.join(self.workdir, "huruf.stderr"), "w+")
         # The game's trace tells each mouse press that reached it.
         self.trace = os.environ.get("HURUF_TRACE") or os.path.join(self.workdir, "trace")
-        self.traced = (0, 0)  # how far the trace was read, and the presses in it
+        self.traced = (0, 0, 0)  # how far the trace was read, the mouse and key presses in it
         self.game = self.spawn([self.huruf, *self.args], stderr=self.game_err,
                                env=dict(os.environ, HURUF_TRACE=self.trace))
 
-    def presses(self):
-        """How many mouse presses have reached the game."""
-        read, count = self.traced
+    def presses(self, kind=b"press"):
+        """How many mouse presses (or key presses, kind b"key") have reached the game."""
+        read, mouse, keys = self.traced
         try:
             with open(self.trace, "rb") as f:
                 f.seek(read)
@@ -111,9 +112,11 @@ class Desktop:
         except FileNotFoundError:
             return 0
         whole = chunk[:chunk.rfind(b"\n") + 1]  # the last line may be half written
-        count += sum(1 for line in whole.splitlines() if line.split()[1:2] == [b"press"])
-        self.traced = (read + len(whole), count)
-        return count
+        kinds = [line.split()[1:2] for line in whole.splitlines()]
+        mouse += kinds.count([b"press"])
+        keys += kinds.count([b"key"])
+        self.traced = (read + len(whole), mouse, keys)
+        return keys if kind == b"key" else mouse
 
     def stop(self):
         self.session.stop()
@@ -634,6 +637,84 @@ def scenario_fullscreen(game):
     wait_ended(game)
 
 
+def one_mode(game, shown, windowed):
+    """"full" when every shown window covers the screen, "windowed" when each
+    has its own place and size exactly, else None."""
+    places = {t: game.geometry(t) for t in shown}
+    width, height = (int(v) for v in game.desktop.screen.split("x"))
+    if all(p == (0, 0, width, height) for p in places.values()):
+        return "full"
+    if places == windowed:
+        return "windowed"
+    return None
+
+
+def colours_in(path, x, y, w, h):
+    out = subprocess.run(["convert", path, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-format", "%k", "info:"],
+                         capture_output=True, text=True, timeout=30).stdout
+    return int(out or 0)
+
+
+def drawn_scaled(game, title):
+    """The screenshot shows the window on top scaled to fit and centred: its
+    margins plain, its back button where the scaled layout puts it."""
+    game.full_screen = True
+    _, ox, oy = game.scale(title)
+    shot = game.desktop.screenshot("mashed")
+    width, height = (int(v) for v in game.desktop.screen.split("x"))
+    margin = colours_in(shot, 0, 0, ox - 2, height) if ox > 2 else colours_in(shot, 0, 0, width, oy - 2)
+    bx, by, bw, bh = game.pixels(title, *PLACES[title]["back"])
+    button = colours_in(shot, bx + 2, by + 2, bw - 4, bh - 4)
+    if margin != 1 or button < 3:
+        raise Failure(f"{title!r} full screen is not drawn scaled: {margin} colours in its margin, "
+                      f"{button} on its back button (screenshot {shot})")
+    log(f"ok: {title!r} drawn scaled and centred from {ox},{oy}")
+
+
+def scenario_mashed_f11(game):
+    """F11 hammered on a falling drill, in bursts of every length: once the
+    window manager has answered, every window is in one mode, full screen
+    scaled or each its own place to the pixel, and one more F11 turns them
+    all to the other."""
+    game.click(MENU, "letters")
+    wait_for("the letters drill", lambda: LETTERS in game.visible_frames())
+    if game.desktop.wm:
+        game.activate(LETTERS)
+    start_fast(game, LETTERS)
+    shown = [MENU, LETTERS]
+    # Each window's own place, once the window manager has drawn its frame.
+    def steady():
+        places = {t: game.geometry(t) for t in shown}
+        time.sleep(0.5)
+        return places if places == {t: game.geometry(t) for t in shown} else None
+    windowed = wait_for("the windows in their places", steady)
+    # The pointer rests on the drill: with no window manager the keys go
+    # where it is.
+    x, y = game.place(LETTERS, "right")
+    mode = "windowed"
+    for presses, delay in ((300, 1), (2, 1), (9, 1), (4, 60), (201, 1), (1, 1)):
+        taken = game.desktop.presses(b"key")
+        subprocess.run(["xdotool", "mousemove", str(x), str(y), "key", "--delay", str(delay),
+                        *["F11"] * presses], check=True)
+        wait_for("the game taking every key", lambda: game.desktop.presses(b"key") >= taken + presses,
+                 timeout=60)
+        before = mode
+        mode = wait_for("every window in one mode", lambda: one_mode(game, shown, windowed), timeout=60)
+        # Settled: nothing changes any more.
+        time.sleep(1)
+        expect(f"the mode after {presses} presses, settled", one_mode(game, shown, windowed), mode)
+        if mode == "full":
+            drawn_scaled(game, LETTERS)
+        if presses == 1:
+            expect("one F11 turns the mode", mode != before, True)
+    if mode == "full":
+        game.key("F11")
+        wait_for("each window back in its own place", lambda: one_mode(game, shown, windowed) == "windowed")
+    expect("each window's own place after it all", {t: game.geometry(t) for t in shown}, windowed)
+    if game.ended():
+        raise Failure(f"the game ended (status {game.desktop.game.returncode})")
+
+
 SCENARIOS = {
     "session": scenario_session,
     "exit-menu": make_exit(MENU),
@@ -642,11 +723,15 @@ SCENARIOS = {
     "frames": scenario_frames,
     "keys": scenario_keys,
     "fullscreen": scenario_fullscreen,
+    "mashed-f11": scenario_mashed_f11,
+    "mashed-f11-no-wm": scenario_mashed_f11,
 }
 
 # The screen and the command line of scenarios that need their own.
 DESKTOPS = {
     "fullscreen": dict(screen="1920x1080", args=["--fullscreen"]),
+    "mashed-f11": dict(screen="1920x1080"),
+    "mashed-f11-no-wm": dict(screen="1920x1080", wm=False),
 }
 
 
