@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QtTest>
 
+#include <cstring>
+
 using namespace clipmeasures;
 
 namespace {
@@ -67,10 +69,11 @@ struct ClipSet
             if (!read || read->format.sampleFormat() != QAudioFormat::Int16
                 || read->format.channelCount() != 1 || read->format.sampleRate() != int(Rate))
                 qFatal("tst_clips: %s is not 16-bit mono PCM at 22050 Hz", qPrintable(wav.fileName()));
-            const auto *s = reinterpret_cast<const qint16 *>(read->samples.constData());
-            for (qsizetype i = 0; i < read->samples.size() / 2; ++i) {
-                clip.samples.push_back(s[i] / 32768.0);
-                clip.peak = std::max(clip.peak, std::abs(int(s[i])));
+            for (qsizetype i = 0; i + 1 < read->samples.size(); i += 2) {
+                qint16 s;
+                std::memcpy(&s, read->samples.constData() + i, 2);
+                clip.samples.push_back(s / 32768.0);
+                clip.peak = std::max(clip.peak, std::abs(int(s)));
             }
             clip.loudness = loudness(clip.samples, Rate);
             clip.throughSmallSpeaker = loudness(smallSpeaker(clip.samples, Rate), Rate);

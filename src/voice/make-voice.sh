@@ -157,22 +157,20 @@ raise_ayn() { # in out lead|tail
     "${sox[@]}" "$work/raised.dat" "${float[@]}" "$2"
 }
 
-speak() { # text wav
+speak() { # text phonemes wav
     "$ESPEAK" -v ar -s "$Speed" -w "$work/raw.wav" "$1"
     "${sox[@]}" "$work/raw.wav" "${float[@]}" "$work/trimmed.wav" \
         silence 1 0.005 "$Threshold" reverse silence 1 0.005 "$Threshold" reverse
-    local phonemes
-    phonemes=$("$ESPEAK" -v ar -q -x "$1" | tr -d ' \n')
-    if [[ $phonemes == A* ]]; then
+    if [[ $2 == A* ]]; then
         raise_ayn "$work/trimmed.wav" "$work/shaped.wav" lead
-    elif [[ $phonemes == *A ]]; then
+    elif [[ $2 == *A ]]; then
         raise_ayn "$work/trimmed.wav" "$work/shaped.wav" tail
     else
         cp "$work/trimmed.wav" "$work/shaped.wav"
     fi
     # A few ms of fade at each cut end, so that no clip starts or stops with a click.
     "${sox[@]}" "$work/shaped.wav" "$work/faded.wav" fade q 0.004 -0 0.012
-    level "$work/faded.wav" "$2"
+    level "$work/faded.wav" "$3"
 }
 
 # The answer sounds: soft notes with a quick rise and a gentle decay, never a
@@ -218,8 +216,9 @@ while IFS=$'\t' read -r name text caption; do
         tone "$name" "$out/$name.wav"
         continue
     fi
-    printf '%s\t%s\n' "$name" "$("$ESPEAK" -v ar -q -x "$text" | tr -d ' \n')" >>"$phonemes"
-    speak "$text" "$out/$name.wav"
+    reading=$("$ESPEAK" -v ar -q -x "$text" | tr -d ' \n')
+    printf '%s\t%s\n' "$name" "$reading" >>"$phonemes"
+    speak "$text" "$reading" "$out/$name.wav"
     seconds=$("$SOX" --info -D "$out/$name.wav")
     if awk "BEGIN { exit !($seconds > $MaxSeconds) }"; then
         echo "make-voice.sh: $name ($caption) lasts $seconds s, more than $MaxSeconds s" >&2
