@@ -16,6 +16,8 @@
 #   restart    the sound server killed mid-drill and started again: silent
 #              meanwhile, the voice heard again, one line each way
 #   no-server  no sound server: silent, at most one line on stderr, status 0
+#   no-runtime-dir  a runtime directory that cannot be used: the same, the
+#              one line ours, saying so
 #   deaf       a sound server that never answers: the same, and the exit
 #              buttons end the game at once
 #   deaf-ends  a sound server that never answers, a drill falling: every other
@@ -182,10 +184,12 @@ class SoundDesktop(e2e.Desktop):
     def __init__(self, huruf, workdir, args=()):
         super().__init__(huruf, workdir)
         self.args = list(args)
+        self.game_env = {}  # for the game alone, not the tools beside it
 
     def spawn(self, argv, **kw):
         if argv == [self.huruf]:
             argv = argv + self.args
+            kw["env"] = dict(kw.get("env") or os.environ, **self.game_env)
         return super().spawn(argv, **kw)
 
 
@@ -365,6 +369,10 @@ def scenario_quiet(game, ctx):
     log("   stderr:", lines)
     if len(lines) > 1:
         raise Failure(f"{len(lines)} lines on stderr")
+    runtime = game.desktop.game_env.get("XDG_RUNTIME_DIR")
+    if runtime:
+        expect("what the game said", lines, [f"huruf: no sound output: the runtime directory {runtime} "
+                                             "cannot be used; playing silently"])
 
 
 # The lines the game says about its sound output.
@@ -463,6 +471,7 @@ SCENARIOS = {
     "alif": scenario_alif,
     "restart": scenario_restart,
     "no-server": scenario_quiet,
+    "no-runtime-dir": scenario_quiet,
     "deaf": scenario_quiet,
     "deaf-ends": scenario_ways_out,
 }
@@ -483,8 +492,13 @@ def run(huruf, name, workdir):
 
     def body():
         nonlocal listener
-        if name == "no-server":
+        if name in ("no-server", "no-runtime-dir"):
             os.environ.update(ctx.server.env, PULSE_SERVER="unix:" + ctx.server.socket)
+            if name == "no-runtime-dir":
+                # Not a folder at all: so for root too, whom no folder refuses.
+                runtime = os.path.join(workdir, "not-a-folder")
+                open(runtime, "w").close()
+                desktop.game_env["XDG_RUNTIME_DIR"] = runtime
         elif name.startswith("deaf"):
             listener = Listener()
             os.environ.update(ctx.server.env, PULSE_SERVER=f"tcp:127.0.0.1:{listener.port}")
