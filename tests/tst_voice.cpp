@@ -83,8 +83,9 @@ struct SpeakingGame
     // One fall tick; true when it began a turn.
     bool tick(DrillScreen *d)
     {
+        QSignalSpy began(d, &DrillScreen::turnBegan);
         d->fallTimer()->tick();
-        return d->target()->twipsTop() == 0.0f;
+        return began.count() == 1;
     }
 
     void tickToNewTurn(DrillScreen *d)

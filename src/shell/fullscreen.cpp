@@ -3,12 +3,8 @@
 #include "formruntime.h"
 #include "screen.h"
 
-#include "button.h"
-#include "fonts.h"
-#include "frame.h"
-#include "label.h"
 #include "nativewindow.h"
-#include "picture.h"
+#include "twipscontrol.h"
 
 #include <QKeyEvent>
 #include <QResizeEvent>
@@ -91,20 +87,9 @@ void Screen::setMapping(const TwipsMapping &mapping)
 void Screen::place(const Placed &placed)
 {
     QWidget *w = placed.widget;
-    const ControlRow &r = placed.row;
-    const double s = m_mapping.scale;
-    if (r.kind != ControlKind::Picture && r.kind != ControlKind::Frame)
-        w->setFont(r.font.family || s != 1.0 ? fonts::make(r.font, s) : QFont());
-    if (auto *l = qobject_cast<Label *>(w))
-        l->setMapping(m_mapping); // a label keeps its own twips, which a handler may have moved
-    else
-        w->setGeometry(twipsRect(r.twipsLeft, r.twipsTop, r.twipsWidth, r.twipsHeight, m_mapping));
-    if (auto *b = qobject_cast<Button *>(w))
-        b->setScale(s);
-    else if (auto *p = qobject_cast<Picture *>(w))
-        p->setScale(s);
-    else if (auto *f = qobject_cast<Frame *>(w))
-        f->setScale(s);
+    // Each control re-places itself from its own twips (a handler may have
+    // moved a label) and draws at the new scale.
+    placed.control->setMapping(m_mapping);
     // What lies partly outside the client area (the menu's photograph, the
     // frame's top line) is cut at its edge, as the window's own edge cuts it,
     // so that the margins stay plain.

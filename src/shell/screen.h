@@ -13,7 +13,12 @@
 
 class Button;
 class FormRuntime;
+class Frame;
+class Label;
+class Picture;
+class TextField;
 class Timer;
+class TwipsControl;
 
 class Screen : public QWidget
 {
@@ -46,7 +51,6 @@ public:
     Button *focusedButton() const { return m_focused; }
     // The focusable control with the lowest tab index.
     Button *firstInTabOrder() const { return m_tabOrder.isEmpty() ? nullptr : m_tabOrder.first(); }
-    const QList<Timer *> &timers() const { return m_timers; }
 
     // Used by the toolkit layer: a focus move the platform made (Tab, mouse).
     void noteFocus(Button *button);
@@ -84,10 +88,21 @@ private:
     struct Placed
     {
         QWidget *widget;
-        ControlRow row;
+        TwipsControl *control;
     };
 
     void build(std::span<const ControlRow> layout);
+    // One maker per kind of control: the control a row describes.
+    Button *makeButton(const ControlRow &row);
+    Label *makeLabel(const ControlRow &row);
+    TextField *makeTextField(const ControlRow &row);
+    Picture *makePicture(const ControlRow &row);
+    Frame *makeFrame(const ControlRow &row);
+    Timer *makeTimer(const ControlRow &row);
+    // Known by its name from now on; a drawn control is also placed anew
+    // whenever the mapping changes. Returns the control.
+    template<class C>
+    C *add(const ControlRow &row, C *control);
     [[noreturn]] void noSuchControl(const char *controlName, int index, const char *kind,
                                     const QObject *found) const;
     void place(const Placed &placed);
@@ -101,7 +116,7 @@ private:
     Button *m_focused = nullptr;
     QPixmap m_background;
     bool m_unloaded = false;
-    // Every control drawn in the window, with the row it was built from.
+    // Every control drawn in the window.
     std::vector<Placed> m_placed;
     double m_twipsClientWidth, m_twipsClientHeight;
     QSize m_clientSize;

@@ -220,8 +220,8 @@ def refused(*words):
     return ("refused", words)
 
 
-def starts(check=None, says=None):
-    return ("starts", check, says)
+def starts(check=None, says=None, never=None):
+    return ("starts", check, says, never)
 
 
 def cases(workdir):
@@ -271,8 +271,8 @@ def cases(workdir):
          starts(windowed_after_full_screen)),
         ("a 640x480 screen", {"size": "640x480"}, {}, [], starts(corner_on_screen)),
         ("1280x1024 at twice the scale", {}, {"QT_SCALE_FACTOR": "2"}, [], starts(corner_on_screen)),
-        ("no Arabic font", {}, {"latin_fonts_only": True}, [],
-         starts(says="install the Debian package fonts-hosny-amiri")),
+        ("no Arabic font installed: the built-in one draws", {}, {"latin_fonts_only": True}, [],
+         starts(never="font")),
         ("the legacy title under LANG=C", {}, {"LANG": "C", "LC_ALL": "C"}, [], starts(legacy_title)),
         ("a drill destroyed by another program", {}, {}, [], starts(drill_destroyed_comes_back)),
         ("a drill moved off the screen", {"wm": False}, {}, [], starts(drill_off_screen_comes_back)),
@@ -373,6 +373,8 @@ def run_case(huruf, workdir, name, server_opts, extra, options, outcome):
                 raise Failure(f"standard error {text!r}")
         elif says and not any(says in line for line in lines):
             raise Failure(f"standard error {text!r} does not say {says!r}")
+        elif outcome[0] == "starts" and outcome[3] and outcome[3] in text:
+            raise Failure(f"standard error {text!r} speaks of {outcome[3]!r}")
     finally:
         if game is not None and game.poll() is None:
             game.terminate()
