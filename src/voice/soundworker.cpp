@@ -16,18 +16,25 @@
 
 namespace {
 
+// Where the sound system mixes in floats and Qt would convert 16-bit samples
+// to them through a converter of the system's (on Windows, a Media
+// Foundation transform, which wine lacks), the clips are handed over as
+// floats. CMake says where.
+constexpr bool HandOverFloats = HURUF_SOUND_FLOATS;
+
 // Silence played after each clip: the sound server still holds the clip's
 // last samples when the sink has handed it all over, and stopping then would
 // cut them off.
 constexpr int TailMs = 150;
 
-// A clip's samples and then TailMs of silence, read in place.
+// A clip's samples and then TailMs of silence, read in place; 16-bit samples
+// are handed over as floats where the output device mixes in floats.
 class ClipDevice : public QIODevice
 {
 public:
-    ClipDevice(const WavClip &clip, QObject *parent)
-        : QIODevice(parent), m_samples(clip.samples),
-          m_size(clip.samples.size() + clip.format.bytesForDuration(TailMs * 1000))
+    ClipDevice(const WavClip &clip, bool asFloat, QObject *parent)
+        : QIODevice(parent), m_samples(clip.samples), m_widen(asFloat ? 2 : 1),
+          m_size((clip.samples.size() + clip.format.bytesForDuration(TailMs * 1000)) * m_widen)
     {
         open(QIODevice::ReadOnly);
     }
@@ -40,16 +47,30 @@ protected:
     {
         const qint64 at = pos();
         const qint64 n = std::min(most, m_size - at);
-        const qint64 fromClip = std::clamp<qint64>(m_samples.size() - at, 0, n);
-        if (fromClip > 0)
-            std::memcpy(data, m_samples.constData() + at, size_t(fromClip));
-        std::memset(data + fromClip, 0, size_t(n - fromClip));
-        return n;
+        if (m_widen == 1) {
+            const qint64 fromClip = std::clamp<qint64>(m_samples.size() - at, 0, n);
+            if (fromClip > 0)
+                std::memcpy(data, m_samples.constData() + at, size_t(fromClip));
+            std::memset(data + fromClip, 0, size_t(n - fromClip));
+            return n;
+        }
+        // Whole floats only, each from the 16-bit sample at half its place.
+        const qint64 whole = n / qint64(sizeof(float)) * qint64(sizeof(float));
+        for (qint64 i = 0; i < whole; i += qint64(sizeof(float))) {
+            const qint64 from = (at + i) / 2;
+            qint16 sample = 0;
+            if (from + qint64(sizeof sample) <= m_samples.size())
+                std::memcpy(&sample, m_samples.constData() + from, sizeof sample);
+            const float f = float(sample) / 32768.0f;
+            std::memcpy(data + i, &f, sizeof f);
+        }
+        return whole;
     }
     qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
     QByteArray m_samples;
+    qint64 m_widen; // bytes handed over for each byte of the clip
     qint64 m_size;
 };
 
@@ -94,8 +115,12 @@ public:
         stop();
         // A sink of its own for each clip: nothing the last one still has to
         // say (a late "idle") can reach the new one.
-        auto *sink = new QAudioSink(m_device, it->format, this);
-        auto *samples = new ClipDevice(*it, sink);
+        QAudioFormat format = it->format;
+        const bool asFloat = HandOverFloats && format.sampleFormat() == QAudioFormat::Int16;
+        if (asFloat)
+            format.setSampleFormat(QAudioFormat::Float);
+        auto *sink = new QAudioSink(m_device, format, this);
+        auto *samples = new ClipDevice(*it, asFloat, sink);
         QObject::connect(sink, &QAudioSink::stateChanged, this, [this, sink](QAudio::State s) {
             // Stopped once it has played out: an idle sink would go on waking
             // the thread for more.

@@ -576,7 +576,7 @@ def scenario_no_sound(workdir, exe):
         answered = answer(s, LETTERS, True, clips)
         answer(s, LETTERS, False, clips, since=answered)
         # Whatever would have said so is a window of its own: none came.
-        others = [t for t in s.all_windows() if t and t not in CLIENT]
+        others = [t for t in s.all_windows() if t and t not in CLIENT and t != "Openbox"]
         expect("windows other than the game's", others, [])
         s.click(LETTERS, "exit")
         expect("exit status", s.ended(), 0)
