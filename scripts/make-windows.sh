@@ -10,7 +10,8 @@
 #
 # HURUF_QT_MINGW names a Qt 6 for mingw-w64 (the folder that holds
 # lib/cmake/Qt6/qt.toolchain.cmake). The build tree is build-windows/build;
-# HURUF_WINDOWS_BUILD names another folder for all of build-windows/.
+# HURUF_WINDOWS_BUILD names another folder for all of build-windows/, and
+# HURUF_JOBS how many compilers run at once (default: the cores there are).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -22,7 +23,7 @@ case ${1:-} in
 esac
 qt=${HURUF_QT_MINGW:-}
 if [[ -z $qt || ! -f $qt/lib/cmake/Qt6/qt.toolchain.cmake ]]; then
-    echo "make-windows.sh: set HURUF_QT_MINGW to a Qt 6 for mingw-w64 (e.g. the one scripts/get-qt-mingw.sh unpacks)" >&2
+    echo "make-windows.sh: set HURUF_QT_MINGW to a Qt 6 for mingw-w64: unpack qt-6.4.2-mingw64.tar.xz and name its folder, or see the README's \"Windows\"" >&2
     exit 2
 fi
 qt=$(cd "$qt" && pwd)
