@@ -21,7 +21,7 @@ void reachPieces(DrillScreen *d, int k)
     for (int i = 0; i < k; ++i)
         d->starBoard().RevealPiece();
     d->target()->show();
-    for (int c = 0; c < DrillScreen::ChoiceCount; ++c)
+    for (int c = 0; c < ChoiceCount; ++c)
         d->choice(c)->setEnabled(true);
 }
 
@@ -77,7 +77,7 @@ void TestAnswerCheck::rightRightWrongRight()
         QCOMPARE(d->triesCounter()->text(), QString::fromLatin1(a.tries));
         QCOMPARE(shownPieces(d), a.pieces);
         QVERIFY(d->target()->isHidden());
-        for (int k = 0; k < DrillScreen::ChoiceCount; ++k)
+        for (int k = 0; k < ChoiceCount; ++k)
             QVERIFY(!d->choice(k)->isEnabled());
     }
 }

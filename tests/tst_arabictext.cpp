@@ -69,7 +69,7 @@ void TestArabicText::formsDrawWholeAndCentred()
     Game game;
     DrillScreen *d = game.open(screen);
     QList<Label *> labels{d->target()};
-    for (int k = 0; k < DrillScreen::ChoiceCount; ++k)
+    for (int k = 0; k < ChoiceCount; ++k)
         labels << d->choice(k);
     for (Label *label : labels) {
         label->setCaption(form);

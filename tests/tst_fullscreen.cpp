@@ -243,7 +243,7 @@ void TestFullScreen::aDrillPlayedByClicksAtTheScaledPlaces()
     };
     click(d->findChild<Button *>(selector));
     QStringList captions;
-    for (int k = 0; k < DrillScreen::ChoiceCount; ++k)
+    for (int k = 0; k < ChoiceCount; ++k)
         captions << d->choice(k)->caption();
     QCOMPARE(captions, loaded);
     click(d->speedButton(0));
@@ -257,7 +257,7 @@ void TestFullScreen::aDrillPlayedByClicksAtTheScaledPlaces()
     QCOMPARE(d->rightCounter()->text(), QString("1"));
     QCOMPARE(d->starBoard().shownCount(), 1);
     QVERIFY(Game::tickToNewTurn(d));
-    click(d->choice((captions.indexOf(d->target()->caption()) + 1) % DrillScreen::ChoiceCount));
+    click(d->choice((captions.indexOf(d->target()->caption()) + 1) % ChoiceCount));
     QCOMPARE(d->rightCounter()->text(), QString("1"));
     QCOMPARE(d->triesCounter()->text(), QString("2"));
     QCOMPARE(d->starBoard().shownCount(), 0);
@@ -338,7 +338,7 @@ void TestFullScreen::formsDrawWholeAndCentredAtEveryScale()
     const double s = d->mapping().scale;
     const int border = scaledLine(1, s);
     QList<Label *> labels{d->target()};
-    for (int k = 0; k < DrillScreen::ChoiceCount; ++k)
+    for (int k = 0; k < ChoiceCount; ++k)
         labels << d->choice(k);
     for (Label *label : labels) {
         label->setCaption(form);

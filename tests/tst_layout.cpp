@@ -296,7 +296,7 @@ void TestLayout::everyRoleIsAControlOfItsLayout()
     };
     for (const SpeedPreset &s : p.speeds)
         roles << Role{"speed", s.button, ControlKind::Button};
-    for (int k = 0; k < DrillScreen::ChoiceCount; ++k)
+    for (int k = 0; k < ChoiceCount; ++k)
         roles << Role{"choice", {p.choices, k}, ControlKind::Label};
     // The choices a turn, a start, a click or a focus copies into the target.
     QList<int> copied(p.pickTable.begin(), p.pickTable.end());

@@ -1,16 +1,10 @@
 // What the drills say: the clip each event asks for, heard through a player
 // that only writes down what it is asked to play.
-#include "drillscreen.h"
-#include "formruntime.h"
-#include "frmg15.h"
-#include "frmgameaaaa.h"
-#include "frmgameb.h"
-#include "label.h"
+#include "gamefixture.h"
+
+#include "audioplayer.h"
 #include "mutekey.h"
-#include "screens.h"
-#include "button.h"
-#include "textfield.h"
-#include "timer.h"
+#include "soundworker.h"
 #include "voice.h"
 #include "wavclip.h"
 
@@ -88,17 +82,6 @@ struct SpeakingGame
         return began.count() == 1;
     }
 
-    void tickToNewTurn(DrillScreen *d)
-    {
-        for (int guard = 0; guard < 20 && !tick(d); ++guard) {
-        }
-    }
-
-    void tickPastLine(DrillScreen *d)
-    {
-        for (int guard = 0; guard < 20 && d->target()->twipsTop() <= BottomLine; ++guard)
-            tick(d);
-    }
 };
 
 } // namespace
@@ -121,6 +104,9 @@ private slots:
     void everyClipIsEmbeddedAndShort();
     void readWav_data();
     void readWav();
+    void newestRequestWins_data();
+    void newestRequestWins();
+    void messageFilterGoesWithThePlayer();
 };
 
 // Each selector and each of its four choices as the target of a turn: the
@@ -208,17 +194,17 @@ void tst_Voice::answers()
     SpeakingGame game;
     DrillScreen *d = game.open(screen.toLatin1().constData());
     game.voice.setMuted(muted);
-    game.tickToNewTurn(d);
+    QVERIFY(Game::tickToNewTurn(d));
     game.settle();
     int k = 0;
     while (d->choice(k)->caption() != d->target()->caption())
         ++k;
-    const int clicked = right ? k : (k + 1) % 4;
+    const int clicked = right ? k : (k + 1) % ChoiceCount;
     QTest::mouseClick(d->choice(clicked), Qt::LeftButton);
     if (locked) {
         game.settle();
         // The turn is locked: the second click (right or wrong) does nothing.
-        for (int c = 0; c < 4; ++c)
+        for (int c = 0; c < ChoiceCount; ++c)
             QTest::mouseClick(d->choice(c), Qt::LeftButton);
     }
     QCOMPARE(game.settle(), heard);
@@ -264,7 +250,7 @@ void tst_Voice::selectorClickThatBeginsATurnSaysTheNewTarget()
 {
     SpeakingGame game;
     DrillScreen *d = game.open(frmgameB::Name);
-    game.tickPastLine(d);
+    QVERIFY(Game::tickPastLine(d));
     game.settle();
     d->selectorClick(3); // the group of س ش ص ض; its choice 1 becomes the target
     QCOMPARE(d->target()->twipsTop(), 0.0f);
@@ -288,7 +274,7 @@ void tst_Voice::nothingElseSpeaks()
     SpeakingGame game;
     DrillScreen *d = game.open(screen.toLatin1().constData());
     // Mid-fall, so that no event here begins a turn.
-    game.tickToNewTurn(d);
+    QVERIFY(Game::tickToNewTurn(d));
     game.tick(d);
     game.settle();
     const int other = d->profile().firstSelector + 1;
@@ -330,12 +316,12 @@ void tst_Voice::ctrlMMutesOnEveryWindow()
     QApplication::sendEvent(window, &repeat);
     QVERIFY(game.voice.isMuted());
 
-    game.tickToNewTurn(letters);
+    QVERIFY(Game::tickToNewTurn(letters));
     QCOMPARE(game.settle(), QStringList());
 
     QTest::keyClick(window, Qt::Key_M, Qt::ControlModifier);
     QVERIFY(!game.voice.isMuted());
-    game.tickToNewTurn(letters);
+    QVERIFY(Game::tickToNewTurn(letters));
     QCOMPARE(game.settle().size(), 1);
 
     // M alone, or with another modifier, is no mute key.
@@ -418,6 +404,73 @@ void tst_Voice::readWav()
     QCOMPARE(int(clip->format.sampleFormat()), sampleFormat);
     QCOMPARE(clip->format.channelCount(), channels);
     QCOMPARE(int(clip->samples.size()), samples);
+}
+
+namespace {
+
+// The sound thread's worker without the sound: what it is given to play.
+struct ServedWorker : SoundWorker
+{
+    QStringList served;
+    void open(const QHash<QString, QString> &) override {}
+    void close() override {}
+    void play(const QString &name) override { served << name; }
+    void stop() override { served << QStringLiteral("stop"); }
+};
+
+} // namespace
+
+// Requests wait in the sound thread's queue while it is busy (connecting, or
+// reading the clips): of those waiting, only the newest is served. An older
+// one played after a newer was asked for would be heard out of turn, or would
+// cut the newer one short.
+void tst_Voice::newestRequestWins_data()
+{
+    QTest::addColumn<QString>("script"); // a clip's name, "-" silence, "|" the thread serves
+    QTest::addColumn<QString>("served");
+    QTest::newRow("one at a time") << "a | b | - |" << "a b stop";
+    QTest::newRow("three waiting") << "a b c |" << "c";
+    QTest::newRow("silence after a clip") << "a - |" << "stop";
+    QTest::newRow("a clip after silence") << "a - b |" << "b";
+    QTest::newRow("waiting twice") << "a b | c - d e |" << "b e";
+}
+
+void tst_Voice::newestRequestWins()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, served);
+    ServedWorker worker;
+    for (const QString &step : script.split(u' ')) {
+        if (step == u'|')
+            QCoreApplication::sendPostedEvents(&worker, QEvent::MetaCall);
+        else
+            worker.ask(step == u'-' ? QString() : step);
+    }
+    QCOMPARE(worker.served, served.split(u' '));
+}
+
+namespace {
+QStringList g_messages;
+void keepMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    g_messages << message;
+}
+} // namespace
+
+// The player holds back only what the sound's threads say, and only while it
+// lives: the game's own warnings pass, and its handler goes with it.
+void tst_Voice::messageFilterGoesWithThePlayer()
+{
+    const QtMessageHandler before = qInstallMessageHandler(keepMessage);
+    {
+        AudioPlayer player; // no sound module beside the tests: silent
+        player.start();
+        qWarning("from the game");
+        QVERIFY(player.shutdown(QDeadlineTimer(0)));
+    }
+    qWarning("after the player");
+    QVERIFY(qInstallMessageHandler(before) == keepMessage);
+    QCOMPARE(g_messages, (QStringList{QStringLiteral("from the game"), QStringLiteral("after the player")}));
 }
 
 QTEST_MAIN(tst_Voice)

@@ -32,9 +32,6 @@ public:
                 const DrillProfile &profile);
     ~DrillScreen() override;
 
-    // The choices a turn offers: Label4(0..3), Label1(0..3).
-    static constexpr int ChoiceCount = 4;
-
     const DrillProfile &profile() const { return m_profile; }
 
     // The controls by role.

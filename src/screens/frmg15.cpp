@@ -8,7 +8,7 @@
 namespace {
 
 // Choice order, not code-point order: kasra (U+0650) before damma (U+064F).
-constexpr std::array<const char *, DrillScreen::ChoiceCount> Marks{"\u064E", "\u0650", "\u064F", "\u0652"};
+constexpr std::array<const char *, ChoiceCount> Marks{"\u064E", "\u0650", "\u064F", "\u0652"};
 
 const DrillProfile Profile{
     .target = {"Label2"},
@@ -34,7 +34,7 @@ const DrillProfile Profile{
 
 } // namespace
 
-const std::array<const char *, DrillScreen::ChoiceCount> &frmg15::VowelMarks()
+const std::array<const char *, ChoiceCount> &frmg15::VowelMarks()
 {
     return Marks;
 }

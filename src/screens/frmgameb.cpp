@@ -8,7 +8,7 @@
 namespace {
 
 // Heh is written with a tatweel after it, as heh stands alone in the group.
-constexpr std::array<std::array<const char *, DrillScreen::ChoiceCount>, 7> Groups{{
+constexpr std::array<std::array<const char *, ChoiceCount>, 7> Groups{{
     {"د", "ذ", "ر", "ز"},
     {"ب", "ت", "ث", "ي"},
     {"أ", "ج", "ح", "خ"},
@@ -40,7 +40,7 @@ const DrillProfile Profile{
 
 } // namespace
 
-const std::array<std::array<const char *, DrillScreen::ChoiceCount>, 7> &frmgameB::LetterGroup()
+const std::array<std::array<const char *, ChoiceCount>, 7> &frmgameB::LetterGroup()
 {
     return Groups;
 }

@@ -4,6 +4,7 @@
 #include "layout.h"
 #include "twips.h"
 
+#include <QBasicTimer>
 #include <QHash>
 #include <QPixmap>
 #include <QWidget>
@@ -59,10 +60,18 @@ public:
     // What UnloadScreen does first: out of sight, timers dead.
     void unload();
 
-    // Full screen: the window covers its screen and draws its whole client
-    // area scaled to fit, centred. Off, it has its own size and place again.
-    void setFullScreen(bool on);
+    // Brings the window to the game's mode (FormRuntime::isFullScreen). Full
+    // screen: it covers its screen and draws its whole client area scaled to
+    // fit, centred. Windowed: its own size and place again. One change at a
+    // time goes to the window manager: while it has not answered one, the
+    // game's windows wait (FormRuntime::followMode), and then follow the
+    // mode as it is by then, so that any number of changes meanwhile fold
+    // into at most one more.
+    void followMode();
+    // The mode the window was last put in (or is on its way to).
     bool isFullScreenMode() const { return m_fullScreen; }
+    // Whether a change is on its way, not yet answered.
+    bool isChangingMode() const { return m_modeStep != ModeStep::None; }
     // How the window draws its twips now; every control re-places itself
     // from its twips box when it changes.
     const TwipsMapping &mapping() const { return m_mapping; }
@@ -83,6 +92,8 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
 
 private:
     struct Placed
@@ -107,6 +118,11 @@ private:
                                     const QObject *found) const;
     void place(const Placed &placed);
     bool fullScreenKey(QKeyEvent *event);
+    // What a change of mode waits for: full screen covering the screen, the
+    // window manager's windowed place, then the window's own.
+    enum class ModeStep { None, Entering, Leaving, Placing };
+    void awaitMode(ModeStep step);
+    void checkMode();
 
     FormRuntime &m_runtime;
     QHash<QString, QObject *> m_controls;
@@ -124,4 +140,8 @@ private:
     bool m_fullScreen = false;
     quint64 m_fullScreenKeyReleased = 0; // when F11 last went up
     QRect m_windowed; // the window's own place and size, kept for leaving full screen
+    bool m_windowedKnown = false; // shown in it, not only given it
+    ModeStep m_modeStep = ModeStep::None;
+    QBasicTimer m_modeWatch; // looks for the answer while a change is on its way
+    int m_modeLooks = 0;
 };
