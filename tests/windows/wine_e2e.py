@@ -6,7 +6,7 @@
 # clip asked for); what it showed, from screenshots compared with the Linux
 # build's at the same moments.
 #
-#   /usr/bin/python3 wine_e2e.py SCENARIO WORKDIR [ARGS]
+#   HURUF_LAYOUTS=build/huruf-layouts /usr/bin/python3 wine_e2e.py SCENARIO WORKDIR [ARGS]
 # Scenarios:
 #   install SETUP.EXE LINUX-HURUF
 #       installs silently into a fresh prefix, starts the game from the
@@ -30,6 +30,11 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+# The controls' places come from the layouts the Linux build prints (the
+# same screens): HURUF_LAYOUTS, or huruf-layouts beside the Linux build.
+if not os.environ.get("HURUF_LAYOUTS") and len(sys.argv) == 5:
+    os.environ["HURUF_LAYOUTS"] = os.path.join(os.path.dirname(os.path.abspath(sys.argv[4])),
+                                               "huruf-layouts")
 from huruf_e2e import (CLIENT, LETTERS, MENU, PLACES, TWIPS_PER_PIXEL, VOWELS, Failure,  # noqa: E402
                        die_with_parent, expect, log, stop_processes, wait_for)
 
