@@ -77,7 +77,8 @@ class Wine:
         self.prefix = os.path.join(workdir, "prefix")
         self.env = dict(os.environ, WINEPREFIX=self.prefix, WINEDEBUG="-all",
                         WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d")
-        for var in [v for v in self.env if v.startswith("QT_")]:
+        # Windows has no runtime directory: the game is not to see ours.
+        for var in [v for v in self.env if v.startswith("QT_") or v == "XDG_RUNTIME_DIR"]:
             del self.env[var]
 
     def make(self):
@@ -356,10 +357,23 @@ def play_drill(s, opener, title, selector, clips, shots):
     restarted = len(s.lines_now())
     s.click(title, "start")
     answer(s, title, False, clips, since=restarted)
-    s.activate(title)
-    s.x(["xdotool", "key", "Escape"], check=True)
-    wait_for("Esc going back to the menu", lambda: s.visible() == [MENU])
-    log(f"ok: {title}: Esc back to the menu")
+    escape(s, title)
+
+
+def escape(s, title):
+    """Esc on the drill goes back to the menu. A key lost on the way (the
+    drill not yet the active window) is pressed once more: the menu takes
+    no Esc."""
+    for attempt in range(3):
+        s.activate(title)
+        s.x(["xdotool", "key", "Escape"], check=True)
+        try:
+            wait_for("Esc going back to the menu", lambda: s.visible() == [MENU], timeout=8)
+            log(f"ok: {title}: Esc back to the menu")
+            return
+        except Failure:
+            log(f"Esc on {title!r} did not go back to the menu; pressing it once more")
+    raise Failure(f"Esc on {title!r} never went back to the menu")
 
 
 def title_file(title):
@@ -541,9 +555,7 @@ def scenario_sound(workdir, exe):
             s.click(title, "start")
             time.sleep(1.0)
             if title == LETTERS:
-                s.activate(LETTERS)
-                s.x(["xdotool", "key", "Escape"], check=True)
-                wait_for("the menu alone", lambda: s.visible() == [MENU])
+                escape(s, LETTERS)
         s.click(VOWELS, "exit")
         expect("exit status", s.ended(), 0)
         until = time.monotonic()
