@@ -3,8 +3,11 @@
 // the window's size then), when each timer ticks and each clip a drill asks
 // the voice for; and each mouse press a window receives, so that the
 // real-window tests can tell a click that never reached the game. Each line
-// starts with CLOCK_MONOTONIC nanoseconds.
+// starts with the monotonic clock's nanoseconds (CLOCK_MONOTONIC on Linux).
+// Where the lines go and the clock are the platform's (trace_unix.cpp,
+// trace_win.cpp, trace_wasm.cpp).
 #include "trace.h"
+#include "trace_p.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -17,10 +20,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace trace {
 
@@ -30,22 +29,13 @@ bool g_on = false;
 
 namespace {
 
-int g_fd = -1;
-
-long long nowNs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1000000000LL + ts.tv_nsec;
-}
-
 void writeLine(const char *format, auto... args)
 {
     char line[256];
-    const int head = std::snprintf(line, sizeof line, "%lld ", nowNs());
+    const int head = std::snprintf(line, sizeof line, "%lld ", platform::nowNs());
     const int body = std::snprintf(line + head, sizeof line - head, format, args...);
     if (body > 0)
-        [[maybe_unused]] auto n = ::write(g_fd, line, std::strlen(line));
+        platform::writeLine(line, std::strlen(line));
 }
 
 // Collects the repainted region of each window during one event-loop pass and
@@ -121,11 +111,7 @@ void install()
     const char *target = std::getenv("HURUF_TRACE");
     if (!target || !*target)
         return;
-    if (std::strncmp(target, "fd:", 3) == 0)
-        g_fd = std::atoi(target + 3);
-    else
-        g_fd = ::open(target, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (g_fd < 0)
+    if (!platform::open(target))
         return;
     detail::g_on = true;
     auto *watch = new PaintWatch;

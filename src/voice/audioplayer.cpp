@@ -77,7 +77,7 @@ void AudioPlayer::start()
     // The sound module beside the program (a build tree), else where it is
     // installed; without it the game plays silently.
     const QString here = QCoreApplication::applicationDirPath() + u'/';
-    QString module = here + QStringLiteral("huruf-sound.so");
+    QString module = here + QStringLiteral(HURUF_SOUND_MODULE_FILE);
     if (!QFileInfo::exists(module))
         module = here + QStringLiteral(HURUF_SOUND_MODULE);
     const auto make = reinterpret_cast<MakeSoundWorker>(QLibrary(module).resolve(MakeSoundWorkerSymbol));

@@ -1,4 +1,5 @@
-// Where the windows are not X windows, Qt's own handling is all there is.
+// The game's windows below Qt where they are not X windows (Windows, the
+// browser): Qt's own handling is all there is.
 #include "nativewindow.h"
 
 namespace nativewindow {

@@ -1,0 +1,32 @@
+// Start-up in a browser: the page's canvas is the display, and what the
+// program writes goes to the browser's console, so there is nothing to mend
+// or hold back.
+#include "startup.h"
+#include "startup_p.h"
+
+namespace startup {
+
+void reopenClosedStreams() {}
+
+QString missingDisplayReason(int, char **)
+{
+    return {};
+}
+
+} // namespace startup
+
+namespace startup::platform {
+
+bool holdStandardError()
+{
+    return false;
+}
+
+void releaseStandardError(bool) {}
+
+QString whyNoDisplay(const QString &)
+{
+    return QStringLiteral("the page gives the game no canvas to draw on.");
+}
+
+} // namespace startup::platform
