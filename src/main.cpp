@@ -2,6 +2,7 @@
 #include "audioplayer.h"
 #include "fonts.h"
 #include "formruntime.h"
+#include "host.h"
 #include "mutekey.h"
 #include "screen.h"
 #include "screens.h"
@@ -36,6 +37,8 @@ int main(int argc, char *argv[])
 
     FormRuntime runtime;
     registerScreens(runtime, &voice);
+    // In a browser, the page around the game (elsewhere nothing).
+    host::adopt(runtime);
     // Full screen from the start, for a child at a projector or a big screen.
     if (QApplication::arguments().contains(QStringLiteral("--fullscreen")))
         runtime.setFullScreen(true);

@@ -15,6 +15,7 @@
 #include <QPaintEvent>
 #include <QRegion>
 #include <QSet>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
@@ -47,6 +48,10 @@ public:
     bool eventFilter(QObject *obj, QEvent *event) override
     {
         if (event->type() == QEvent::Paint && obj->isWidgetType()) {
+            // Where the loop never sleeps, the pass ends when control goes
+            // back to the page, which is when a zero timer runs.
+            if (m_pass.isEmpty() && !platform::loopSleeps())
+                QTimer::singleShot(0, this, [this] { passEnded(); });
             auto *w = static_cast<QWidget *>(obj);
             QWidget *top = w->window();
             const QPoint offset = w->mapTo(top, QPoint(0, 0));
@@ -117,8 +122,9 @@ void install()
     auto *watch = new PaintWatch;
     watch->setParent(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(watch);
-    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
-                     watch, [watch] { watch->passEnded(); });
+    if (platform::loopSleeps())
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                         watch, [watch] { watch->passEnded(); });
 }
 
 } // namespace trace
