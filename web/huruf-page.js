@@ -100,7 +100,7 @@
     if (new URLSearchParams(location.search).has("trace"))
         environment.HURUF_TRACE = "console";
 
-    window.hurufStart = function () {
+    function start() {
         createQtAppInstance({
             qtContainerElements: [canvas],
             qtFontDpi: 96,
@@ -118,11 +118,14 @@
                     module.ENV[key] = value;
             }],
             onAbort: failed,
-        }).catch(failed);
-    };
+        }).then(function (game) {
+            // For the tests, which ask the game what it shows.
+            window.hurufGame = game;
+        }, failed);
+    }
     const script = document.createElement("script");
     script.src = "huruf.js";
-    script.onload = window.hurufStart;
+    script.onload = start;
     script.onerror = function () { failed("huruf.js"); };
     document.body.appendChild(script);
 })();

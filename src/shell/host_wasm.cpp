@@ -123,14 +123,18 @@ QJsonObject describe(QAccessibleInterface *node)
 }
 
 // The game's shown windows as its accessibility tree has them, as JSON: a
-// window's role, name (its title), rectangle on the canvas and controls.
+// window's role, name (its title), rectangle on the canvas and controls, and
+// which of them is the active one.
 std::string shownWindows()
 {
     QJsonArray windows;
     for (QWidget *top : QApplication::topLevelWidgets())
         if (top->isVisible())
-            if (QAccessibleInterface *node = QAccessible::queryAccessibleInterface(top))
-                windows.append(describe(node));
+            if (QAccessibleInterface *node = QAccessible::queryAccessibleInterface(top)) {
+                QJsonObject window = describe(node);
+                window[QStringLiteral("active")] = top == QApplication::activeWindow();
+                windows.append(window);
+            }
     return QJsonDocument(windows).toJson(QJsonDocument::Compact).toStdString();
 }
 
