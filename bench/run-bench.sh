@@ -9,6 +9,6 @@ build="${HURUF_BENCH_BUILD:-/tmp/build-bench}"
 source "$root/scripts/setup.sh"
 huruf_install "${HURUF_PACKAGES[@]}" $(huruf_packages bench test)
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHURUF_BENCH=ON >/dev/null
-cmake --build "$build" --target huruf huruf-floor huruf-handlers >/dev/null
+cmake --build "$build" --target huruf huruf-layouts huruf-floor huruf-handlers >/dev/null
 exec /usr/bin/python3 "$root/bench/wholeprocess.py" --game "$build/huruf" \
     --floor "$build/bench/huruf-floor" --handlers "$build/bench/huruf-handlers" "$@"

@@ -6,8 +6,9 @@ the menu wait, opens both drills by clicking their menu buttons, sets each
 drill to its fastest speed and starts it, and collects fall ticks until each
 timer has ticked enough. The game and the floor take turns, several runs each.
 Times come from the programs' own trace lines (HURUF_TRACE), written on
-CLOCK_MONOTONIC like time.monotonic() here; clicks go through XTest. Standard
-library only.
+CLOCK_MONOTONIC like time.monotonic() here; clicks go through XTest at the
+buttons' places as huruf-layouts (beside the game) prints them; the X server
+comes from the tests' session module. Standard library only.
 """
 import argparse
 import ctypes
@@ -19,17 +20,31 @@ import subprocess
 import sys
 import time
 
-TWIPS_PER_PIXEL = 15
-# Buttons clicked, by window: (left, top, width, height) in twips, as the
-# layouts place them.
-MENU_LETTERS = (4740, 1680, 1995, 795)   # menu Command2
-MENU_VOWELS = (4740, 2580, 1995, 795)    # menu Command1
-LETTERS_FAST = (9960, 3720, 1155, 615)   # frmgameB Command6, 200 ms
-LETTERS_START = (9960, 2940, 1155, 615)  # frmgameB Command5
-VOWELS_FAST = (4680, 6780, 1335, 615)    # frmg15 Command8, 250 ms
-VOWELS_START = (4740, 4380, 1335, 615)   # frmg15 Command5
-FAST = {"frmgameB": 200, "frmg15": 250}
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from layouts import Layouts  # noqa: E402
+from session import Session  # noqa: E402
+
 CLK_TCK = os.sysconf("SC_CLK_TCK")
+# Set by main() from the layouts the game prints (huruf-layouts): the boxes of
+# the buttons clicked, by window, in twips; each drill's fastest speed.
+MENU_LETTERS = MENU_VOWELS = LETTERS_FAST = LETTERS_START = VOWELS_FAST = VOWELS_START = None
+FAST = {}
+LETTERS_CLIENT = None
+TWIPS_PER_PIXEL = None
+
+
+def read_layouts(source):
+    global MENU_LETTERS, MENU_VOWELS, LETTERS_FAST, LETTERS_START, VOWELS_FAST, VOWELS_START
+    global LETTERS_CLIENT, TWIPS_PER_PIXEL
+    layouts = Layouts(source)
+    TWIPS_PER_PIXEL = layouts.twips_per_pixel
+    menu, letters, vowels = (layouts[n] for n in ("frmgameAAAA", "frmgameB", "frmg15"))
+    MENU_LETTERS = menu.box("Command2")
+    MENU_VOWELS = menu.box("Command1")
+    (LETTERS_FAST, FAST["frmgameB"]), (VOWELS_FAST, FAST["frmg15"]) = (
+        (tuple(d.speeds()[0][0]["box"]), d.speeds()[0][1]) for d in (letters, vowels))
+    LETTERS_START, VOWELS_START = letters.role_box("start"), vowels.role_box("start")
+    LETTERS_CLIENT = letters.client
 
 
 class XServer:
@@ -37,22 +52,12 @@ class XServer:
 
     def __init__(self, size="1280x1024"):
         self.size = tuple(map(int, size.split("x")))
-        r, w = os.pipe()
-        self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", size + "x24",
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(w)
-        number = b""
-        while not number.endswith(b"\n"):
-            if not select.select([r], [], [], 10)[0]:
-                raise SystemExit("Xvfb did not start")
-            chunk = os.read(r, 16)
-            if not chunk:
-                raise SystemExit("Xvfb did not start")
-            number += chunk
-        os.close(r)
-        self.display = ":" + number.decode().strip()
+        self.session = Session(size=size)
+        try:
+            self.session.start()
+        except Exception as error:
+            raise SystemExit(str(error))
+        self.display = self.session.display
         x11 = ctypes.CDLL("libX11.so.6")
         self.xtst = ctypes.CDLL("libXtst.so.6")
         x11.XOpenDisplay.restype = ctypes.c_void_p
@@ -100,8 +105,7 @@ class XServer:
 
     def close(self):
         self.x11.XCloseDisplay(self.dpy)
-        self.proc.terminate()
-        self.proc.wait()
+        self.session.stop()
 
 
 class Program:
@@ -292,7 +296,6 @@ def one_run(exe, x, idle_seconds, ticks):
 # so the game's start-up, memory and CPU above are with its sound. The game's
 # own figures: from a turn's start (the fall tick that begins it) to the
 # first sample of its clip heard on the sound server's sink.
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 VOICE = {}  # "recorder": the recording of the sink, while the benchmark runs
 
 
@@ -410,7 +413,6 @@ ROWS = [
 # fastest, F11 to full screen (scale 1080 / 551 = 1.96) and back.
 FULL_SCREEN = "1920x1080"
 XK_F11 = 0xFFC8
-LETTERS_CLIENT = (774, 551)
 
 
 def toggle_full_screen(x, prog, window, size):
@@ -582,7 +584,9 @@ def main():
     ap.add_argument("--full-screen-ticks", type=int, default=100,
                     help="fall ticks of the letter drill in full screen")
     ap.add_argument("--handlers", help="the handler benchmark to run first")
+    ap.add_argument("--layouts", help="huruf-layouts, or the JSON it wrote (default: beside the game)")
     args = ap.parse_args()
+    read_layouts(args.layouts or args.game)
     print(f"Machine: {machine()}; {args.runs} runs of each program.")
     print()
     misses = 0

@@ -10,12 +10,12 @@
 #   check.sh deb BUILD DEBDIR      build the .deb of BUILD into DEBDIR
 #   check.sh lintian DEBDIR        lintian finds no error or warning in it
 #   check.sh contents DEBDIR       its fields and files are those of the game
-#   check.sh starts DEBDIR         its program, unpacked, starts to the menu
-#                                  and ends from its exit button
+#   check.sh starts DEBDIR BUILD   its program, unpacked, starts to the menu
+#                                  and ends from its exit button (BUILD holds
+#                                  huruf-layouts)
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-readonly MenuTitle="اختر لعبة"
 
 need() {
     local tool
@@ -143,32 +143,46 @@ contents)
 starts)
     need dpkg-deb Xvfb xdotool xprop dbus-daemon
     deb=$(the_deb "$1")
+    build=$2
+    # A display and a session bus of its own, as on a desktop (Qt looks for
+    # one at start-up); the check runs again inside them, and they end with it.
+    if [[ -z ${HURUF_CHECK_SESSION:-} ]]; then
+        HURUF_CHECK_SESSION=1 exec /usr/bin/python3 "$here/../tests/e2e/session.py" --bus -- \
+            "${BASH_SOURCE[0]}" starts "$@"
+    fi
     root=$(mktemp -d)
-    source "$here/xsession.sh"
-    trap 'xsession_stop; rm -rf "$root"' EXIT
-    dpkg-deb -x "$deb" "$root"
-    xsession_start 1280x1024
-    # A session bus of its own, as on a desktop (Qt looks for one at start-up),
-    # started as one of the session's programs so that it ends with them, also
-    # when the check fails.
-    bus=$xsession_dir/bus
-    xsession_run dbus-daemon --session --nofork --address="unix:path=$bus"
-    for ((i = 0; i < 100; i++)); do [[ -S $bus ]] && break; sleep 0.1; done
-    [[ -S $bus ]] || fail "the session bus did not start"
+    game=
+    trap '[[ -z $game ]] || { kill "$game" 2>/dev/null; wait "$game" 2>/dev/null; }; rm -rf "$root"' EXIT
+    dpkg-deb -x "$deb" "$root/pkg"
+    # The menu's title and its exit button's box as the game's layouts have them.
+    "$build/huruf-layouts" >"$root/layouts.json" 2>/dev/null || fail "no $build/huruf-layouts"
+    layout() { /usr/bin/python3 "$here/../tests/e2e/layouts.py" "$root/layouts.json" "$@"; }
+    menu_title=$(layout title frmgameAAAA)
+    read -r left top width height < <(layout box frmgameAAAA Command3)
+    twips=$(layout twips)
+    mkdir -m 700 "$root/run"
     # The program from the package, with no help from the build tree.
-    xsession_run env -u QT_QPA_PLATFORM -u QT_PLUGIN_PATH DBUS_SESSION_BUS_ADDRESS="unix:path=$bus" \
-        "$root/usr/bin/huruf"
+    env -u QT_QPA_PLATFORM -u QT_PLUGIN_PATH XDG_RUNTIME_DIR="$root/run" "$root/pkg/usr/bin/huruf" \
+        >"$root/program.log" 2>&1 &
+    game=$!
     # Found by its process and read by its UTF-8 title, whatever the locale.
-    window=$(xsession_wait_pid_window "$xsession_program" 60)
+    window=
+    for ((i = 0; i < 600 && ${#window} == 0; i++)); do
+        window=$(xdotool search --onlyvisible --pid "$game" 2>/dev/null | head -n1) || true
+        [[ -n $window ]] || sleep 0.1
+    done
+    [[ -n $window ]] || { cat "$root/program.log" >&2; fail "no window of the game after 60 s"; }
     title=$(LC_ALL=C.UTF-8 xprop -id "$window" _NET_WM_NAME)
-    [[ $title == *"= \"$MenuTitle"* ]] || fail "its first window is not the menu: $title"
+    [[ $title == *"= \"$menu_title\""* ]] || fail "its first window is not the menu: $title"
     echo "menu window $window: $title"
-    # Its exit button, Command3 "خروج" (4680,3480 twips, 1995x795), ends it
-    # with status 0.
-    xdotool mousemove --window "$window" $(((4680 + 1995 / 2) / 15)) $(((3480 + 795 / 2) / 15)) click 1
+    # Its exit button, Command3 "خروج", ends it with status 0.
+    xdotool mousemove --window "$window" \
+        "$(awk -v l="$left" -v w="$width" -v p="$twips" 'BEGIN { printf "%d", (l + w / 2) / p }')" \
+        "$(awk -v t="$top" -v h="$height" -v p="$twips" 'BEGIN { printf "%d", (t + h / 2) / p }')" click 1
     status=0
-    timeout 20 tail --pid="$xsession_program" -f /dev/null || fail "the game did not end from its exit button"
-    wait "$xsession_program" || status=$?
+    timeout 20 tail --pid="$game" -f /dev/null || fail "the game did not end from its exit button"
+    wait "$game" || status=$?
+    game=
     [[ $status -eq 0 ]] || fail "the game ended with status $status"
     echo "ended from its exit button with status 0"
     ;;

@@ -22,6 +22,7 @@ scale=1
 fullscreen=
 out=$root/docs/screenshots
 bin=
+args=("$@")
 while (($#)); do
     case $1 in
         --scale) scale=${2:?}; shift ;;
@@ -34,29 +35,57 @@ while (($#)); do
 done
 if [[ -z $bin ]]; then
     source "$root/scripts/setup.sh"
-    [[ -x $HURUF_BUILD/huruf ]] || huruf_build
+    [[ -x $HURUF_BUILD/huruf && -x $HURUF_BUILD/huruf-layouts ]] ||
+        { huruf_build >/dev/null && cmake --build "$HURUF_BUILD" --target huruf huruf-layouts >/dev/null; }
     bin=$HURUF_BUILD/huruf
 fi
+bin=$(realpath "$bin")
 IMPORT=/usr/bin/import
 CONVERT=/usr/bin/convert
 for tool in "$IMPORT" "$CONVERT" "$(command -v xdotool)" "$(command -v Xvfb)"; do
     [[ -x $tool ]] || { echo "screenshots.sh: needs xvfb, xdotool and imagemagick" >&2; exit 2; }
 done
+
+# The rest runs again inside a virtual display of its own, which ends with it.
+if [[ -z ${HURUF_SCREENSHOTS_DISPLAY:-} ]]; then
+    screen=2000x1300 # room for the largest window at twice its size
+    [[ -z $fullscreen ]] || screen=1920x1080
+    HURUF_SCREENSHOTS_DISPLAY=$screen exec /usr/bin/python3 "$root/tests/e2e/session.py" \
+        --screen "$screen" -- "${BASH_SOURCE[0]}" "${args[@]}" --bin "$bin"
+fi
+
 suffix=
 [[ $scale == 1 ]] || suffix="@${scale}x"
 [[ -z $fullscreen ]] || suffix="$suffix-fullscreen"
 mkdir -p "$out"
+work=$(mktemp -d)
+chmod 700 "$work"
+game=
+trap '[[ -z $game ]] || { kill "$game" 2>/dev/null; wait "$game" 2>/dev/null; }; rm -rf "$work"' EXIT
 
-source "$root/packaging/xsession.sh"
-trap xsession_stop EXIT
-if [[ -n $fullscreen ]]; then
-    xsession_start 1920x1080
-else
-    # Room for the largest window at twice its size.
-    xsession_start 2000x1300
-fi
-export QT_SCALE_FACTOR=$scale
-xsession_run "$bin" $fullscreen
+# The layouts as the game prints them: every box clicked below, the speeds'
+# intervals and the turns' ticks and choices.
+"$(dirname "$bin")/huruf-layouts" >"$work/layouts.json" 2>/dev/null
+layout() { /usr/bin/python3 "$root/tests/e2e/layouts.py" "$work/layouts.json" "$@"; }
+twips=$(layout twips)
+
+export QT_SCALE_FACTOR=$scale XDG_RUNTIME_DIR=$work
+"$bin" $fullscreen >"$work/program.log" 2>&1 &
+game=$!
+
+# The first visible window whose title starts with the screen's title.
+wait_window() { # screen
+    local title id i
+    title=$(layout title "$1")
+    for ((i = 0; i < 300; i++)); do
+        id=$(xdotool search --onlyvisible --name "^$title" 2>/dev/null | head -n1) || true
+        [[ -z $id ]] || { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    echo "no window titled '$title' after 30 s; the program said:" >&2
+    cat "$work/program.log" >&2
+    return 1
+}
 
 # Each window's client area at scale 1, by window id.
 declare -A client
@@ -72,8 +101,8 @@ click() { # window left top width height (twips: the control's box)
             split(c, a, " "); s = w / a[1]; if (h / a[2] < s) s = h / a[2]
             printf "%.9f %d %d\n", s, int((w - a[1] * s) / 2 + 0.5), int((h - a[2] * s) / 2 + 0.5) }')
     fi
-    x=$(awk -v l="$2" -v w="$4" -v s="$s" -v o="$ox" 'BEGIN { printf "%d", (l + w / 2) / 15 * s + o }')
-    y=$(awk -v t="$3" -v h="$5" -v s="$s" -v o="$oy" 'BEGIN { printf "%d", (t + h / 2) / 15 * s + o }')
+    x=$(awk -v l="$2" -v w="$4" -v s="$s" -v o="$ox" -v p="$twips" 'BEGIN { printf "%d", (l + w / 2) / p * s + o }')
+    y=$(awk -v t="$3" -v h="$5" -v s="$s" -v o="$oy" -v p="$twips" 'BEGIN { printf "%d", (t + h / 2) / p * s + o }')
     xdotool mousemove --window "$1" "$x" "$y" click 1
 }
 
@@ -98,51 +127,49 @@ elapsed_until() { # seconds
     sleep "$(awk -v s="$started" -v n="$now" -v t="$1" 'BEGIN { d = s + t - n; print (d > 0 ? d : 0) }')"
 }
 
-# Plays one drill: starts the fall at the given tick and answers turns right.
-# The target starts at 60 twips and steps down 907.5 a tick, so a new turn
-# begins at every sixth tick; the game then shows choice table[count mod 7],
-# where count is the ticks so far (each drill's own table below).
-play() { # window tick-ms start-box speed-box choice-boxes-array pick-table...
-    local window=$1 tick=$2 start=$3 speed=$4 choices_name=$5
-    shift 5
-    local -a table=("$@")
-    local -n boxes=$choices_name
-    click "$window" $speed
-    click "$window" $start
+# Plays one drill: starts the fall and answers its first turns right, on the
+# ticks and with the choices the layouts give for each turn as it begins.
+play() { # window screen speed-button
+    local window=$1 screen=$2 speed=$3 tick turn=0 at choice
+    tick=$(layout interval "$screen" "$speed")
+    click "$window" $(layout box "$screen" "$speed")
+    click "$window" $(layout role "$screen" start)
     started=$(date +%s.%N)
-    local turn
-    for turn in 1 2 3 4 5; do
-        # One and a half ticks into the turn: well inside it, whatever the
-        # small delays of the X server.
-        elapsed_until "$(awk -v n="$turn" -v t="$tick" 'BEGIN { print (6 * n + 1.5) * t / 1000 }')"
-        click "$window" ${boxes[${table[$((6 * turn % 7))]}]}
-    done
-    # The next turn's letter halfway down.
-    elapsed_until "$(awk -v t="$tick" 'BEGIN { print (6 * 6 + 2.5) * t / 1000 }')"
+    while read -r at choice; do
+        turn=$((turn + 1))
+        if ((turn <= 5)); then
+            # One and a half ticks into the turn: well inside it, whatever the
+            # small delays of the X server.
+            elapsed_until "$(awk -v n="$at" -v t="$tick" 'BEGIN { print (n + 1.5) * t / 1000 }')"
+            click "$window" $(layout role "$screen" choices "$choice")
+        else
+            # The next turn's letter halfway down.
+            elapsed_until "$(awk -v n="$at" -v t="$tick" 'BEGIN { print (n + 2.5) * t / 1000 }')"
+            break
+        fi
+    done < <(layout turns "$screen")
 }
 
-menu=$(xsession_wait_window "اختر لعبة")
-client[$menu]="758 447"
+menu=$(wait_window frmgameAAAA)
+client[$menu]=$(layout client frmgameAAAA)
 shoot "$menu" menu
 
-# The letter drill: Command2 "الحروف" on the menu; medium speed (600 ms).
-click "$menu" 4740 1680 1995 795
-letters=$(xsession_wait_window "التعرف على الحروف")
-client[$letters]="774 551"
+# The letter drill: Command2 "الحروف" on the menu; medium speed, Command8.
+click "$menu" $(layout box frmgameAAAA Command2)
+letters=$(wait_window frmgameB)
+client[$letters]=$(layout client frmgameB)
 sleep 0.5
-letter_choices=("8580 6420 1155 1455" "7380 6420 1155 1455" "6120 6420 1215 1455" "4860 6420 1215 1455")
-play "$letters" 600 "9960 2940 1155 615" "9960 4380 1155 615" letter_choices 2 1 0 1 0 3 3
+play "$letters" frmgameB Command8
 shoot "$letters" letters
 # Back to the menu: Command4 "رجوع".
-click "$letters" 120 6780 1455 615
-menu=$(xsession_wait_window "اختر لعبة")
+click "$letters" $(layout role frmgameB back)
+menu=$(wait_window frmgameAAAA)
 sleep 0.5
 
-# The vowel drill: Command1 "الحركات"; medium speed (500 ms).
-click "$menu" 4740 2580 1995 795
-vowels=$(xsession_wait_window "حركات الحروف")
-client[$vowels]="792 559"
+# The vowel drill: Command1 "الحركات"; medium speed, Command7.
+click "$menu" $(layout box frmgameAAAA Command1)
+vowels=$(wait_window frmg15)
+client[$vowels]=$(layout client frmg15)
 sleep 0.5
-vowel_choices=("10020 6720 1095 1395" "8820 6660 1095 1455" "7680 6720 1095 1395" "6420 6660 1155 1455")
-play "$vowels" 500 "4740 4380 1335 615" "4680 6180 1335 615" vowel_choices 1 2 0 1 0 3 2
+play "$vowels" frmg15 Command7
 shoot "$vowels" vowels

@@ -27,7 +27,7 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     // Only when HURUF_TRACE asks: first frames, repaints and ticks.
     trace::install();
-    fonts::warnIfNoArabicFont();
+    fonts::install();
 
     // The drills speak; --mute starts them silent and Ctrl+M switches.
     AudioPlayer player;

@@ -14,6 +14,8 @@
 #include "textfield.h"
 #include "timer.h"
 
+#include <QSignalSpy>
+
 #include <memory>
 
 struct Game
@@ -33,16 +35,14 @@ struct Game
         return static_cast<DrillScreen *>(runtime.ShowScreen(name));
     }
 
-    // Fall ticks until the target has just started a new turn (top 0); false
-    // when a turn's worth of ticks and more brought none.
+    // Fall ticks until one has just begun a new turn; false when a turn's
+    // worth of ticks and more brought none.
     [[nodiscard]] static bool tickToNewTurn(DrillScreen *d)
     {
-        for (int guard = 0; guard < GiveUpAfter; ++guard) {
+        QSignalSpy began(d, &DrillScreen::turnBegan);
+        for (int guard = 0; guard < GiveUpAfter && began.isEmpty(); ++guard)
             d->fallTimer()->tick();
-            if (d->target()->twipsTop() == 0.0f)
-                return true;
-        }
-        return false;
+        return !began.isEmpty();
     }
 
     // Fall ticks until the target rests past the bottom line; false when it

@@ -21,7 +21,7 @@ void reachPieces(DrillScreen *d, int k)
     for (int i = 0; i < k; ++i)
         d->starBoard().RevealPiece();
     d->target()->show();
-    for (int c = 0; c < 4; ++c)
+    for (int c = 0; c < ChoiceCount; ++c)
         d->choice(c)->setEnabled(true);
 }
 
@@ -77,7 +77,7 @@ void TestAnswerCheck::rightRightWrongRight()
         QCOMPARE(d->triesCounter()->text(), QString::fromLatin1(a.tries));
         QCOMPARE(shownPieces(d), a.pieces);
         QVERIFY(d->target()->isHidden());
-        for (int k = 0; k < 4; ++k)
+        for (int k = 0; k < ChoiceCount; ++k)
             QVERIFY(!d->choice(k)->isEnabled());
     }
 }
@@ -117,7 +117,7 @@ void TestAnswerCheck::sunsAreThe22nd23rdAnd30th()
     Game game;
     DrillScreen *d = game.open(QStringLiteral("frmg15"));
     QList<int> suns;
-    for (int k = 1; k <= 81; ++k) {
+    for (int k = 1; k <= StarBoard::PieceCount; ++k) {
         d->starBoard().RevealPiece();
         const auto *piece = d->control<Picture>("Image1", k - 1);
         if (piece->picture().width() == 32)

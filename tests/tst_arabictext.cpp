@@ -1,7 +1,9 @@
 // Every letter and letter-with-mark the drills can show draws whole inside the
 // target and choice labels: nothing cut at an edge, the ink in the middle.
+#include "fonts.h"
 #include "gamefixture.h"
 
+#include <QFontDatabase>
 #include <QImage>
 #include <QTest>
 
@@ -33,9 +35,19 @@ class TestArabicText : public QObject
 {
     Q_OBJECT
 private slots:
+    void builtInFontReads();
     void formsDrawWholeAndCentred_data();
     void formsDrawWholeAndCentred();
 };
+
+// Where Amiri is not installed (Windows, a browser) the program's own copy
+// draws every caption: both faces must be in the program and readable.
+void TestArabicText::builtInFontReads()
+{
+    QCOMPARE(fonts::addEmbedded(), QStringList({"Amiri", "Amiri"}));
+    QVERIFY(QFontDatabase::writingSystems(QStringLiteral("Amiri")).contains(QFontDatabase::Arabic));
+    QVERIFY(QFontDatabase::isSmoothlyScalable(QStringLiteral("Amiri"), QStringLiteral("Bold")));
+}
 
 void TestArabicText::formsDrawWholeAndCentred_data()
 {
@@ -57,7 +69,7 @@ void TestArabicText::formsDrawWholeAndCentred()
     Game game;
     DrillScreen *d = game.open(screen);
     QList<Label *> labels{d->target()};
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < ChoiceCount; ++k)
         labels << d->choice(k);
     for (Label *label : labels) {
         label->setCaption(form);

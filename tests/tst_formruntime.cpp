@@ -96,7 +96,7 @@ void TestFormRuntime::firstShowFocusesLowestTabIndex()
     QCOMPARE(game.menu()->focusedButton()->objectName(), QStringLiteral("Command1"));
     DrillScreen *d = game.open(screen);
     QCOMPARE(d->focusedButton()->objectName(), focused);
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < ChoiceCount; ++k)
         QCOMPARE(d->choice(k)->caption(), choices[k]);
     QCOMPARE(d->target()->caption(), target);
     // The layout's state otherwise: counters "0", timers off, pieces hidden.

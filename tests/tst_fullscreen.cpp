@@ -243,7 +243,7 @@ void TestFullScreen::aDrillPlayedByClicksAtTheScaledPlaces()
     };
     click(d->findChild<Button *>(selector));
     QStringList captions;
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < ChoiceCount; ++k)
         captions << d->choice(k)->caption();
     QCOMPARE(captions, loaded);
     click(d->speedButton(0));
@@ -257,7 +257,7 @@ void TestFullScreen::aDrillPlayedByClicksAtTheScaledPlaces()
     QCOMPARE(d->rightCounter()->text(), QString("1"));
     QCOMPARE(d->starBoard().shownCount(), 1);
     QVERIFY(Game::tickToNewTurn(d));
-    click(d->choice((captions.indexOf(d->target()->caption()) + 1) % 4));
+    click(d->choice((captions.indexOf(d->target()->caption()) + 1) % ChoiceCount));
     QCOMPARE(d->rightCounter()->text(), QString("1"));
     QCOMPARE(d->triesCounter()->text(), QString("2"));
     QCOMPARE(d->starBoard().shownCount(), 0);
@@ -338,7 +338,7 @@ void TestFullScreen::formsDrawWholeAndCentredAtEveryScale()
     const double s = d->mapping().scale;
     const int border = scaledLine(1, s);
     QList<Label *> labels{d->target()};
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < ChoiceCount; ++k)
         labels << d->choice(k);
     for (Label *label : labels) {
         label->setCaption(form);
@@ -409,8 +409,8 @@ void TestFullScreen::theMarginsKeepTheBackColour_data()
     // reach past the client area.
     QTest::newRow("menu, wide") << "frmgameAAAA" << QSize(1920, 1080) << 0;
     QTest::newRow("menu, tall") << "frmgameAAAA" << QSize(800, 1000) << 0;
-    QTest::newRow("letters, tall, all stars") << "frmgameB" << QSize(800, 1000) << 81;
-    QTest::newRow("vowels, wide, all stars") << "frmg15" << QSize(1920, 1080) << 81;
+    QTest::newRow("letters, tall, all stars") << "frmgameB" << QSize(800, 1000) << StarBoard::PieceCount;
+    QTest::newRow("vowels, wide, all stars") << "frmg15" << QSize(1920, 1080) << StarBoard::PieceCount;
 }
 
 void TestFullScreen::theMarginsKeepTheBackColour()

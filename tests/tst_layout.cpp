@@ -122,9 +122,9 @@ void TestLayout::everyPieceShowsAtItsPlaceInFront_data()
 {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<int>("piece");
-    for (const char *s : {"frmgameB", "frmg15"})
+    for (const QString &s : {QStringLiteral("frmgameB"), QStringLiteral("frmg15")})
         for (int n = 0; n < StarBoard::PieceCount; ++n)
-            QTest::addRow("%s piece %d", s, n) << QString::fromLatin1(s) << n;
+            QTest::addRow("%s piece %d", qPrintable(s), n) << s << n;
 }
 
 void TestLayout::everyPieceShowsAtItsPlaceInFront()
@@ -195,14 +195,17 @@ void TestLayout::overlappingPiecesStackAsListed()
 void TestLayout::noButtonOrFieldOverlapsWhatIsDrawn_data()
 {
     QTest::addColumn<QString>("screen");
-    QTest::newRow("menu") << "frmgameAAAA";
-    QTest::newRow("letters") << "frmgameB";
-    QTest::newRow("vowels") << "frmg15";
+    QTest::addColumn<QString>("underAll"); // a drawn control every button may lie on
+    // The menu's photograph lies under all its buttons by design.
+    QTest::newRow("menu") << "frmgameAAAA" << "Image1";
+    QTest::newRow("letters") << "frmgameB" << QString();
+    QTest::newRow("vowels") << "frmg15" << QString();
 }
 
 void TestLayout::noButtonOrFieldOverlapsWhatIsDrawn()
 {
     QFETCH(QString, screen);
+    QFETCH(QString, underAll);
     Game game;
     Screen *s = screen == "frmgameAAAA" ? game.menu() : game.open(screen);
     QList<QWidget *> windowed, drawn;
@@ -214,15 +217,19 @@ void TestLayout::noButtonOrFieldOverlapsWhatIsDrawn()
         else if (qobject_cast<Label *>(o) || qobject_cast<Picture *>(o) || qobject_cast<Frame *>(o))
             drawn << static_cast<QWidget *>(o);
     }
-    QVERIFY(!windowed.isEmpty() && !drawn.isEmpty());
+    QVERIFY(!windowed.isEmpty());
+    if (!underAll.isEmpty()) {
+        // It lies under them: every button and field is in front of it.
+        QWidget *under = s->control<QWidget>(qPrintable(underAll));
+        QVERIFY(drawn.removeAll(under) == 1);
+        for (QWidget *w : windowed)
+            QVERIFY2(s->children().indexOf(w) > s->children().indexOf(under),
+                     qPrintable(w->objectName() + " is behind " + underAll));
+    }
     for (QWidget *w : windowed)
-        for (QWidget *d : drawn) {
-            // The menu's photograph lies under all its buttons by design.
-            if (screen == "frmgameAAAA")
-                continue;
+        for (QWidget *d : drawn)
             QVERIFY2(!w->geometry().intersects(d->geometry()),
                      qPrintable(w->objectName() + " overlaps " + d->objectName()));
-        }
 }
 
 void TestLayout::windowsAsDefined_data()
@@ -289,7 +296,7 @@ void TestLayout::everyRoleIsAControlOfItsLayout()
     };
     for (const SpeedPreset &s : p.speeds)
         roles << Role{"speed", s.button, ControlKind::Button};
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < ChoiceCount; ++k)
         roles << Role{"choice", {p.choices, k}, ControlKind::Label};
     // The choices a turn, a start, a click or a focus copies into the target.
     QList<int> copied(p.pickTable.begin(), p.pickTable.end());

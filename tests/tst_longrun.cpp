@@ -56,7 +56,7 @@ QSet<QStringList> choiceSets(DrillScreen *d, bool letters)
         }
     }
     QStringList layout;
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < ChoiceCount; ++k)
         layout << d->choice(k)->caption();
     sets << layout; // read before the first focus has loaded anything
     return sets;
@@ -137,7 +137,7 @@ private:
         const DrillProfile &p = d->profile();
         switch (pick(10)) {
         case 0: case 1: case 2: case 3:
-            return d->choice(int(pick(4)));
+            return d->choice(int(pick(ChoiceCount)));
         case 4: case 5:
             return d->selector(p.firstSelector + int(pick(p.lastSelector - p.firstSelector + 1)));
         case 6:
@@ -243,14 +243,14 @@ private:
         if (answered && ++was.answersThisTurn > 1)
             return name + QStringLiteral(": a second answer in one turn");
         QStringList captions;
-        for (int c = 0; c < 4; ++c)
+        for (int c = 0; c < ChoiceCount; ++c)
             captions << d->choice(c)->caption();
         if (!sets.contains(captions))
             return name + QStringLiteral(": choices ") + captions.join(u' ');
         const QString target = d->target()->caption();
         if (!target.isEmpty() && !captions.contains(target))
             return name + QStringLiteral(": target \"%1\" is no choice").arg(target);
-        for (int c = 1; c < 4; ++c)
+        for (int c = 1; c < ChoiceCount; ++c)
             if (d->choice(c)->isEnabled() != d->choice(0)->isEnabled())
                 return name + QStringLiteral(": the choices are half locked");
         if (d->isHidden() && (d->fallTimer()->isEnabled() || d->advanceTimer()->isEnabled()))
@@ -413,7 +413,7 @@ void TestLongRun::plantedFaultsAreCaughtAndShrunk_data()
         if (i == 700) {
             DrillScreen *d = letters(g);
             d->AnswerCheck(0);
-            for (int k = 0; k < 4; ++k)
+            for (int k = 0; k < ChoiceCount; ++k)
                 d->choice(k)->setEnabled(true);
             QTest::mouseClick(d->choice(1), Qt::LeftButton);
         }

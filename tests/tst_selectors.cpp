@@ -9,7 +9,7 @@ namespace {
 QStringList choiceCaptions(DrillScreen *d)
 {
     QStringList c;
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < ChoiceCount; ++k)
         c << d->choice(k)->caption();
     return c;
 }
@@ -76,7 +76,7 @@ void TestSelectors::letterGroups()
     QCOMPARE(d->selector(index)->caption(), caption);
     d->selectorClick(index);
     QCOMPARE(choiceCaptions(d), letters);
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < ChoiceCount; ++k) {
         QCOMPARE(d->choice(k)->backColor(), color);
         QCOMPARE(d->choice(k)->foreColor(), QColor(0xFFFFFF));
     }
@@ -112,7 +112,7 @@ void TestSelectors::vowelForms()
                             letter + QChar(0x0652)};
     QCOMPARE(choiceCaptions(d), forms);
     QCOMPARE(d->target()->caption(), forms[3]);
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < ChoiceCount; ++k)
         QCOMPARE(d->choice(k)->backColor(), QColor(0x000040));
     d->selectorGotFocus(index);
     QCOMPARE(d->target()->caption(), forms[0]);
@@ -341,7 +341,7 @@ void TestSelectors::clickAfterAnAnsweredTurn()
     d->selectorClick(d->profile().firstSelector + 4);
     QCOMPARE(d->target()->twipsTop(), topAfter);
     QCOMPARE(d->target()->isHidden(), !newTurn);
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < ChoiceCount; ++k)
         QCOMPARE(d->choice(k)->isEnabled(), newTurn);
     QCOMPARE(d->target()->caption(), d->choice(d->profile().clickTargetChoice)->caption());
 }

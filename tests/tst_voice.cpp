@@ -1,16 +1,8 @@
 // What the drills say: the clip each event asks for, heard through a player
 // that only writes down what it is asked to play.
-#include "drillscreen.h"
-#include "formruntime.h"
-#include "frmg15.h"
-#include "frmgameaaaa.h"
-#include "frmgameb.h"
-#include "label.h"
+#include "gamefixture.h"
+
 #include "mutekey.h"
-#include "screens.h"
-#include "button.h"
-#include "textfield.h"
-#include "timer.h"
 #include "voice.h"
 #include "wavclip.h"
 
@@ -83,21 +75,11 @@ struct SpeakingGame
     // One fall tick; true when it began a turn.
     bool tick(DrillScreen *d)
     {
+        QSignalSpy began(d, &DrillScreen::turnBegan);
         d->fallTimer()->tick();
-        return d->target()->twipsTop() == 0.0f;
+        return began.count() == 1;
     }
 
-    void tickToNewTurn(DrillScreen *d)
-    {
-        for (int guard = 0; guard < 20 && !tick(d); ++guard) {
-        }
-    }
-
-    void tickPastLine(DrillScreen *d)
-    {
-        for (int guard = 0; guard < 20 && d->target()->twipsTop() <= BottomLine; ++guard)
-            tick(d);
-    }
 };
 
 } // namespace
@@ -207,17 +189,17 @@ void tst_Voice::answers()
     SpeakingGame game;
     DrillScreen *d = game.open(screen.toLatin1().constData());
     game.voice.setMuted(muted);
-    game.tickToNewTurn(d);
+    QVERIFY(Game::tickToNewTurn(d));
     game.settle();
     int k = 0;
     while (d->choice(k)->caption() != d->target()->caption())
         ++k;
-    const int clicked = right ? k : (k + 1) % 4;
+    const int clicked = right ? k : (k + 1) % ChoiceCount;
     QTest::mouseClick(d->choice(clicked), Qt::LeftButton);
     if (locked) {
         game.settle();
         // The turn is locked: the second click (right or wrong) does nothing.
-        for (int c = 0; c < 4; ++c)
+        for (int c = 0; c < ChoiceCount; ++c)
             QTest::mouseClick(d->choice(c), Qt::LeftButton);
     }
     QCOMPARE(game.settle(), heard);
@@ -263,7 +245,7 @@ void tst_Voice::selectorClickThatBeginsATurnSaysTheNewTarget()
 {
     SpeakingGame game;
     DrillScreen *d = game.open(frmgameB::Name);
-    game.tickPastLine(d);
+    QVERIFY(Game::tickPastLine(d));
     game.settle();
     d->selectorClick(3); // the group of س ش ص ض; its choice 1 becomes the target
     QCOMPARE(d->target()->twipsTop(), 0.0f);
@@ -287,7 +269,7 @@ void tst_Voice::nothingElseSpeaks()
     SpeakingGame game;
     DrillScreen *d = game.open(screen.toLatin1().constData());
     // Mid-fall, so that no event here begins a turn.
-    game.tickToNewTurn(d);
+    QVERIFY(Game::tickToNewTurn(d));
     game.tick(d);
     game.settle();
     const int other = d->profile().firstSelector + 1;
@@ -329,12 +311,12 @@ void tst_Voice::ctrlMMutesOnEveryWindow()
     QApplication::sendEvent(window, &repeat);
     QVERIFY(game.voice.isMuted());
 
-    game.tickToNewTurn(letters);
+    QVERIFY(Game::tickToNewTurn(letters));
     QCOMPARE(game.settle(), QStringList());
 
     QTest::keyClick(window, Qt::Key_M, Qt::ControlModifier);
     QVERIFY(!game.voice.isMuted());
-    game.tickToNewTurn(letters);
+    QVERIFY(Game::tickToNewTurn(letters));
     QCOMPARE(game.settle().size(), 1);
 
     // M alone, or with another modifier, is no mute key.

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int ChoiceCount = 4;
 constexpr int StartTargetChoice = 2;
 
 void increment(TextField *counter)
@@ -102,6 +101,7 @@ void DrillScreen::FallStep()
     const int r = counterRemainder(m_fallCounter->text(), int(m_profile.pickTable.size()));
     const bool inTable = r >= 0 && r < int(m_profile.pickTable.size());
     setTargetFromChoice(inTable ? m_profile.pickTable[r] : PickOutside);
+    emit turnBegan(m_target->caption());
 }
 
 void DrillScreen::startClick()
@@ -125,6 +125,10 @@ void DrillScreen::startClick()
             break;
         }
     }
+    if (m_fallTimer->isEnabled())
+        emit fallStarted();
+    else
+        emit fallStopped();
 }
 
 void DrillScreen::speedClick(int preset)
@@ -141,7 +145,8 @@ void DrillScreen::AnswerCheck(int choiceIndex)
     for (Label *c : m_choices)
         c->setEnabled(false);
     // Exact: the same UTF-16 code units in the same order, marks included.
-    if (m_choices[choiceIndex]->caption() == m_target->caption()) {
+    const bool right = m_choices[choiceIndex]->caption() == m_target->caption();
+    if (right) {
         increment(m_rightCounter);
         increment(m_triesCounter);
         m_starBoard->RevealPiece();
@@ -149,6 +154,7 @@ void DrillScreen::AnswerCheck(int choiceIndex)
         increment(m_triesCounter);
         m_starBoard->RemovePiece();
     }
+    emit answerChecked(m_target->caption(), m_choices[choiceIndex]->caption(), right);
 }
 
 void DrillScreen::advanceTick()
@@ -204,11 +210,14 @@ void DrillScreen::selectorGotFocus(int index)
 
 void DrillScreen::backClick()
 {
+    const bool wasFalling = m_fallTimer->isEnabled();
     m_fallTimer->setEnabled(false);
     m_advanceTimer->setEnabled(false);
     m_start->setCaption(QString::fromUtf8(captions::Start));
     runtime().HideScreen(this);
     runtime().ShowScreen(runtime().startScreen());
+    if (wasFalling)
+        emit fallStopped();
 }
 
 void DrillScreen::closedByFrame()

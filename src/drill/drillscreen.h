@@ -15,6 +15,9 @@ class Label;
 class TextField;
 class Timer;
 
+// The choices a drill shows in each turn.
+inline constexpr int ChoiceCount = 4;
+
 namespace captions {
 inline constexpr char Start[] = "ابدأ";
 inline constexpr char Stop[] = "ايقاف";
@@ -61,6 +64,18 @@ public:
     void selectorGotFocus(int index);
     void backClick();
 
+signals:
+    // What the handlers did, each raised once their own steps are done, so
+    // that a watcher (the voice, a progress record) sees the screen as the
+    // handler left it and adds no step to it.
+    // FallStep began a turn: the target is back at the top with this caption.
+    void turnBegan(const QString &target);
+    // AnswerCheck counted a click on a choice: right, or wrong.
+    void answerChecked(const QString &target, const QString &clicked, bool right);
+    // The start button set the fall going, or stopped it (as does back).
+    void fallStarted();
+    void fallStopped();
+
 protected:
     void closedByFrame() override;
 
@@ -71,7 +86,7 @@ private:
     Timer *m_fallTimer, *m_advanceTimer;
     TextField *m_fallCounter, *m_advanceCounter, *m_rightCounter, *m_triesCounter;
     Label *m_target;
-    std::array<Label *, 4> m_choices;
+    std::array<Label *, ChoiceCount> m_choices;
     Button *m_allLetters, *m_start, *m_back, *m_exit;
     std::array<Button *, 3> m_speeds;
     std::unique_ptr<StarBoard> m_starBoard;

@@ -4,17 +4,21 @@
 
 #include "pictures.h"
 
+#include <algorithm>
+
 namespace {
 constexpr float TwipsStarWidth = 240, TwipsStarHeight = 225, TwipsSunSize = 480;
+// The pieces that are suns, on both boards.
+constexpr std::array SunPieces{21, 22, 29};
 }
 
 bool isSun(int piece)
 {
-    return piece == 21 || piece == 22 || piece == 29;
+    return std::find(SunPieces.begin(), SunPieces.end(), piece) != SunPieces.end();
 }
 
 std::vector<ControlRow> pieceRows(const char *name, const PiecePlaces &places,
-                                  const std::array<int, 81> &controlOrder)
+                                  const PieceOrder &controlOrder)
 {
     std::vector<ControlRow> rows;
     rows.reserve(controlOrder.size());
@@ -31,7 +35,7 @@ std::vector<ControlRow> pieceRows(const char *name, const PiecePlaces &places,
 }
 
 std::vector<ControlRow> drillLayout(std::span<const ControlRow> before, const PiecePlaces &places,
-                                    const std::array<int, 81> &pieceOrder,
+                                    const PieceOrder &pieceOrder,
                                     std::span<const ControlRow> after)
 {
     std::vector<ControlRow> all(before.begin(), before.end());

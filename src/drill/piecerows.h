@@ -3,6 +3,7 @@
 #pragma once
 
 #include "layout.h"
+#include "starboard.h"
 
 #include <array>
 #include <span>
@@ -13,16 +14,17 @@ struct PiecePlace
     float twipsLeft, twipsTop;
 };
 
-using PiecePlaces = std::array<PiecePlace, 81>;
+using PiecePlaces = std::array<PiecePlace, StarBoard::PieceCount>;
+using PieceOrder = std::array<int, StarBoard::PieceCount>;
 
 // Rows for pieces Image1(0..80), listed in the screen's control order.
 std::vector<ControlRow> pieceRows(const char *name, const PiecePlaces &places,
-                                  const std::array<int, 81> &controlOrder);
+                                  const PieceOrder &controlOrder);
 
 // A drill screen's whole layout: the rows before its pieces, the pieces, and
 // the rows after them, in control order.
 std::vector<ControlRow> drillLayout(std::span<const ControlRow> before, const PiecePlaces &places,
-                                    const std::array<int, 81> &pieceOrder,
+                                    const PieceOrder &pieceOrder,
                                     std::span<const ControlRow> after);
 
 // True for the pieces that are suns rather than stars.

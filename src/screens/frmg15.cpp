@@ -8,7 +8,7 @@
 namespace {
 
 // Choice order, not code-point order: kasra (U+0650) before damma (U+064F).
-constexpr std::array<const char *, 4> Marks{"\u064E", "\u0650", "\u064F", "\u0652"};
+constexpr std::array<const char *, ChoiceCount> Marks{"\u064E", "\u0650", "\u064F", "\u0652"};
 
 const DrillProfile Profile{
     .target = {"Label2"},
@@ -34,7 +34,7 @@ const DrillProfile Profile{
 
 } // namespace
 
-const std::array<const char *, 4> &frmg15::VowelMarks()
+const std::array<const char *, ChoiceCount> &frmg15::VowelMarks()
 {
     return Marks;
 }
@@ -46,11 +46,11 @@ const DrillProfile &frmg15::drillProfile()
 
 void frmg15::LoadLetter(DrillScreen &screen, int index)
 {
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < ChoiceCount; ++k)
         screen.choice(k)->setCaption(QString());
     screen.target()->setCaption(QString());
     const QString letter = screen.selector(index)->caption();
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < ChoiceCount; ++k)
         screen.choice(k)->setCaption(letter + QString::fromUtf8(Marks[k]));
 }
 

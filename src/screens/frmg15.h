@@ -14,7 +14,7 @@ public:
     explicit frmg15(FormRuntime &runtime);
 
     // VowelMarks in choice order: fatha, kasra, damma, sukun.
-    static const std::array<const char *, 4> &VowelMarks();
+    static const std::array<const char *, ChoiceCount> &VowelMarks();
     // The selector's letter, read from its caption, with each mark into the
     // choices; the choices and the target emptied first.
     static void LoadLetter(DrillScreen &screen, int index);

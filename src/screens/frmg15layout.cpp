@@ -97,11 +97,11 @@ constexpr PiecePlaces Places{{
 }};
 
 // The pieces' control order: 1, 80, 79, down to 2, then 0.
-constexpr std::array<int, 81> PieceOrder = [] {
-    std::array<int, 81> order{};
+constexpr PieceOrder Order = [] {
+    PieceOrder order{};
     int i = 0;
     order[i++] = 1;
-    for (int n = 80; n >= 2; --n)
+    for (int n = StarBoard::PieceCount - 1; n >= 2; --n)
         order[i++] = n;
     order[i++] = 0;
     return order;
@@ -118,6 +118,6 @@ const WindowRow &frmg15::windowRow()
 
 std::span<const ControlRow> frmg15::layout()
 {
-    static const std::vector<ControlRow> rows = drillLayout(Before, Places, PieceOrder, After);
+    static const std::vector<ControlRow> rows = drillLayout(Before, Places, Order, After);
     return rows;
 }

@@ -8,7 +8,7 @@
 namespace {
 
 // Heh is written with a tatweel after it, as heh stands alone in the group.
-constexpr std::array<std::array<const char *, 4>, 7> Groups{{
+constexpr std::array<std::array<const char *, ChoiceCount>, 7> Groups{{
     {"د", "ذ", "ر", "ز"},
     {"ب", "ت", "ث", "ي"},
     {"أ", "ج", "ح", "خ"},
@@ -40,7 +40,7 @@ const DrillProfile Profile{
 
 } // namespace
 
-const std::array<std::array<const char *, 4>, 7> &frmgameB::LetterGroup()
+const std::array<std::array<const char *, ChoiceCount>, 7> &frmgameB::LetterGroup()
 {
     return Groups;
 }
@@ -53,12 +53,12 @@ const DrillProfile &frmgameB::drillProfile()
 void frmgameB::LoadGroup(DrillScreen &screen, int index)
 {
     const QColor groupColor = screen.selector(index)->backColor();
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < ChoiceCount; ++k)
         screen.choice(k)->setBackColor(groupColor);
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < ChoiceCount; ++k)
         screen.choice(k)->setCaption(QString());
     screen.target()->setCaption(QString());
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < ChoiceCount; ++k)
         screen.choice(k)->setCaption(QString::fromUtf8(Groups[index][k]));
 }
 

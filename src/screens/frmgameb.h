@@ -14,7 +14,7 @@ public:
     explicit frmgameB(FormRuntime &runtime);
 
     // LetterGroup: the four letters of each group selector Command2(0..6).
-    static const std::array<std::array<const char *, 4>, 7> &LetterGroup();
+    static const std::array<std::array<const char *, ChoiceCount>, 7> &LetterGroup();
     // The group's colour, read from its selector, and its letters into the
     // choices; the choices and the target emptied first.
     static void LoadGroup(DrillScreen &screen, int index);

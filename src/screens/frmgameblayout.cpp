@@ -71,14 +71,14 @@ constexpr PiecePlaces Places{{
 }};
 
 // The pieces' control order: 27, 0, 2 to 26, 28 to 80, 1.
-constexpr std::array<int, 81> PieceOrder = [] {
-    std::array<int, 81> order{};
+constexpr PieceOrder Order = [] {
+    PieceOrder order{};
     int i = 0;
     order[i++] = 27;
     order[i++] = 0;
     for (int n = 2; n <= 26; ++n)
         order[i++] = n;
-    for (int n = 28; n <= 80; ++n)
+    for (int n = 28; n < StarBoard::PieceCount; ++n)
         order[i++] = n;
     order[i++] = 1;
     return order;
@@ -95,6 +95,6 @@ const WindowRow &frmgameB::windowRow()
 
 std::span<const ControlRow> frmgameB::layout()
 {
-    static const std::vector<ControlRow> rows = drillLayout(Before, Places, PieceOrder, After);
+    static const std::vector<ControlRow> rows = drillLayout(Before, Places, Order, After);
     return rows;
 }

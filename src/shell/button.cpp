@@ -10,7 +10,7 @@
 #include <QPainter>
 
 Button::Button(Screen *screen)
-    : QPushButton(screen), m_screen(screen)
+    : QPushButton(screen), TwipsControl(this, Text::Shown), m_screen(screen)
 {
     // Tab moves the focus here; a mouse press does so only with the left
     // button (mousePressEvent), so a right or middle press runs no GotFocus.
@@ -48,12 +48,6 @@ void Button::changeEvent(QEvent *event)
     QPushButton::changeEvent(event);
 }
 
-void Button::setScale(double scale)
-{
-    m_scale = scale;
-    update();
-}
-
 void Button::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -62,8 +56,9 @@ void Button::paintEvent(QPaintEvent *)
     p.fillRect(r, m_backColor.isValid() ? m_backColor : palette().color(QPalette::Button));
 
     // A raised bevel, two lines deep; pressed, it sinks. Each line is a pixel
-    // wide in the window, as wide as the scale in full screen.
-    const int line = scaledLine(1, m_scale);
+    // wide in the window, as wide as the scale in full screen; the focus dots
+    // and the room they leave grow with it.
+    const int line = scaledLine(1, scale());
     const QColor outerLight = sunken ? QColor(0, 0, 0) : QColor(255, 255, 255);
     const QColor outerDark = sunken ? QColor(255, 255, 255) : QColor(0, 0, 0);
     const QColor innerLight = sunken ? QColor(128, 128, 128) : QColor(223, 223, 223);
@@ -82,7 +77,7 @@ void Button::paintEvent(QPaintEvent *)
     const int shift = sunken ? line : 0;
     const QRectF box = QRectF(r).translated(shift, shift);
     constexpr qreal BevelAndFocus = 4;
-    m_ink.paint(p, box, textColor, BevelAndFocus * m_scale);
+    m_ink.paint(p, box, textColor, BevelAndFocus * scale());
 
     if (hasFocus()) {
         QPen dots(QColor(0, 0, 0), line, Qt::DotLine);

@@ -2,12 +2,13 @@
 #pragma once
 
 #include "inkcaption.h"
+#include "twipscontrol.h"
 
 #include <QPushButton>
 
 class Screen;
 
-class Button : public QPushButton
+class Button : public QPushButton, public TwipsControl
 {
     Q_OBJECT
 public:
@@ -22,8 +23,6 @@ public:
     void setCancel(bool cancel) { m_cancel = cancel; }
     int tabIndex() const { return m_tabIndex; }
     void setTabIndex(int index) { m_tabIndex = index; }
-    // Drawn at scale s: the bevel, the focus dots and their room grow with it.
-    void setScale(double scale);
 
 signals:
     // The button received the keyboard focus (GotFocus). Clicks arrive as
@@ -43,6 +42,5 @@ private:
     QColor m_backColor;
     bool m_cancel = false;
     int m_tabIndex = -1;
-    double m_scale = 1.0;
     InkCaption m_ink;
 };

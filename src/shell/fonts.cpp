@@ -1,4 +1,5 @@
-// The fonts the screens ask for, mapped to the installed fonts that draw them.
+// The fonts the screens ask for, mapped to the fonts that draw them: Amiri
+// (installed, or else the copy built into the program) for the Arabic ones.
 #include "fonts.h"
 
 #include <QFontDatabase>
@@ -42,6 +43,10 @@ bool installed(const QString &family)
 QStringList resolve(const QString &family)
 {
     QStringList out;
+    // The same letters everywhere: Amiri draws the Arabic captions even where
+    // the named font is installed (on Windows, say).
+    if (family == QLatin1String(fonts::TraditionalArabic) && installed(QStringLiteral("Amiri")))
+        out << QStringLiteral("Amiri");
     if (installed(family))
         out << family;
     if (family == QLatin1String(fonts::TimesNewRoman) && !installed(family)) {
@@ -88,11 +93,23 @@ QFont make(const Typeface &face, double scale)
     return font;
 }
 
-void warnIfNoArabicFont()
+QStringList addEmbedded()
 {
-    if (QFontDatabase::families(QFontDatabase::Arabic).isEmpty())
-        std::fprintf(stderr, "huruf: no installed font has Arabic letters, so every letter shows as an empty box; "
-                             "install the Debian package fonts-hosny-amiri.\n");
+    QStringList added;
+    for (const char *face : {":/fonts/Amiri-Regular.ttf", ":/fonts/Amiri-Bold.ttf"})
+        added << QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(QString::fromLatin1(face)));
+    return added;
+}
+
+void install()
+{
+    // Installed, it is the same font: reading it in again would only cost
+    // time at start-up.
+    if (QFontDatabase::hasFamily(QStringLiteral("Amiri")))
+        return;
+    if (addEmbedded().isEmpty())
+        std::fprintf(stderr, "huruf: the built-in Arabic font cannot be read, so letters may show as empty "
+                             "boxes; install the Debian package fonts-hosny-amiri.\n");
 }
 
 void resetForTesting(const QStringList &missingFamilies)

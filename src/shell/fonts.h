@@ -1,4 +1,5 @@
-// The fonts the screens ask for, mapped to the installed fonts that draw them.
+// The fonts the screens ask for, mapped to the fonts that draw them: Amiri
+// (installed, or else the copy built into the program) for the Arabic ones.
 #pragma once
 
 #include <QFont>
@@ -17,9 +18,10 @@ namespace fonts {
 inline constexpr char TraditionalArabic[] = "Traditional Arabic";
 inline constexpr char TimesNewRoman[] = "Times New Roman";
 
-// Families to try, in order, for a family the layouts name. Where the named
-// font is installed it comes first; otherwise classical Naskh fonts that draw
-// vowel marks well stand in for it. Resolved once, on first use.
+// Families to try, in order, for a family the layouts name. The Arabic one is
+// drawn in Amiri wherever the game runs; otherwise the named font comes first
+// where it is installed, and classical Naskh fonts that draw vowel marks well
+// stand in for what it lacks. Resolved once, on first use.
 QStringList familiesFor(const QString &family);
 
 // The font for a layout cell, sized in pixels at 96 dots per inch so that the
@@ -27,9 +29,14 @@ QStringList familiesFor(const QString &family);
 // so that text drawn larger is laid out again rather than magnified.
 QFont make(const Typeface &face, double scale = 1.0);
 
-// Says in one line on standard error when no installed font draws Arabic
-// letters (every letter would be an empty box), naming the package to install.
-void warnIfNoArabicFont();
+// Makes the Amiri built into the program available where none is installed
+// (Windows, a browser, a desktop without the font). Call once, after the
+// application object exists. Says in one line if it cannot be read.
+void install();
+
+// Registers the built-in Amiri faces, Regular and Bold; the family of each
+// face it could read.
+QStringList addEmbedded();
 
 // Test hook: forget what was resolved and pretend these families are missing.
 void resetForTesting(const QStringList &missingFamilies);

@@ -56,7 +56,9 @@ void bringForward(Screen *s)
         s->hide();
         s->windowHandle()->destroy();
     }
-    s->setFullScreen(s->runtime().isFullScreen());
+    // A window in sight follows the mode with the others (FormRuntime::followMode).
+    if (!s->isVisible())
+        s->followMode();
     if (s->isMinimized())
         s->setWindowState(s->windowState() & ~Qt::WindowMinimized);
     // A window that comes into sight comes in front of the others; one in

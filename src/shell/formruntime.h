@@ -47,6 +47,9 @@ public:
     // shown screen at once and with each screen shown later.
     void setFullScreen(bool on);
     bool isFullScreen() const { return m_fullScreen; }
+    // Brings every shown screen to the mode, unless a change of one is
+    // still on its way: each screen calls it again as its change is answered.
+    void followMode();
 
     // The loaded screen of that name, or nullptr.
     Screen *screen(const QString &name) const;

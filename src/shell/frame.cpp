@@ -19,7 +19,7 @@ void drawBorder(QPainter &p, const QRect &box, double scale)
 }
 
 Frame::Frame(QWidget *parent)
-    : QWidget(parent)
+    : QWidget(parent), TwipsControl(this, Text::None)
 {
     // The frame is only lines: clicks and the controls behind it show through.
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -34,15 +34,9 @@ void Frame::setLine(const QColor &color, int widthPixels, bool dotted)
     update();
 }
 
-void Frame::setScale(double scale)
-{
-    m_scale = scale;
-    update();
-}
-
 int Frame::drawnLineWidth() const
 {
-    return scaledLine(m_width, m_scale);
+    return scaledLine(m_width, scale());
 }
 
 void Frame::paintEvent(QPaintEvent *)

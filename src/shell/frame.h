@@ -1,6 +1,8 @@
 // A frame: an unfilled rectangle outline, its lines drawn inside its box.
 #pragma once
 
+#include "twipscontrol.h"
+
 #include <QWidget>
 
 class QPainter;
@@ -11,18 +13,15 @@ void drawOutline(QPainter &painter, const QRect &box, int width, const QColor &c
 // The single-line black border at scale s.
 void drawBorder(QPainter &painter, const QRect &box, double scale);
 
-class Frame : public QWidget
+class Frame : public QWidget, public TwipsControl
 {
     Q_OBJECT
 public:
     explicit Frame(QWidget *parent);
 
     void setLine(const QColor &color, int widthPixels, bool dotted);
-    QColor lineColor() const { return m_color; }
-    int lineWidth() const { return m_width; }
-    // The line, its dots and gaps drawn s times as wide.
-    void setScale(double scale);
-    // The width drawn: the line's own at scale 1.
+    // The width drawn: the line's own at scale 1, s times as wide at scale s,
+    // its dots and gaps with it.
     int drawnLineWidth() const;
 
 protected:
@@ -32,5 +31,4 @@ private:
     QColor m_color = Qt::black;
     int m_width = 1;
     bool m_dotted = false;
-    double m_scale = 1.0;
 };

@@ -1,45 +1,147 @@
 // Full screen: the game's windows cover their screens and draw their whole
-// client area scaled to fit, centred, every control re-placed from its twips.
+// client area scaled to fit, centred, every control re-placed from its twips;
+// each window follows the game's one mode, a change at a time.
 #include "formruntime.h"
 #include "screen.h"
 
-#include "button.h"
-#include "fonts.h"
-#include "frame.h"
-#include "label.h"
 #include "nativewindow.h"
-#include "picture.h"
+#include "twipscontrol.h"
 
+#include <QHideEvent>
+#include <QList>
 #include <QKeyEvent>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTimerEvent>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace {
+
+// How often a change of mode looks for its answer, and for how long: a
+// window manager that never answers (one without full screen) leaves the
+// window where it is, and the next F11 is taken again after that.
+constexpr int ModeLookMs = 15;
+constexpr int ModeLooks = 3000 / ModeLookMs;
+
+} // namespace
 
 void FormRuntime::setFullScreen(bool on)
 {
     m_fullScreen = on;
-    // A hidden screen takes the mode when it is shown again.
-    for (Screen *s : std::as_const(m_loaded))
-        if (s->isVisible())
-            s->setFullScreen(on);
+    followMode();
 }
 
-void Screen::setFullScreen(bool on)
+void FormRuntime::followMode()
 {
-    if (on == m_fullScreen)
+    // While a window's change is on its way, the others wait with it: the
+    // mode as it is once all are answered is what they all follow next.
+    QList<Screen *> shown;
+    for (Screen *s : std::as_const(m_loaded)) {
+        if (s->isChangingMode())
+            return;
+        if (s->isVisible())
+            shown.append(s);
+    }
+    // The active window last: a window manager gives the focus to a window
+    // it makes full screen, and the child's window keeps it. A hidden
+    // screen takes the mode when it is shown again.
+    std::stable_partition(shown.begin(), shown.end(), [](const Screen *s) { return !s->isActiveWindow(); });
+    for (Screen *s : std::as_const(shown))
+        s->followMode();
+}
+
+void Screen::followMode()
+{
+    const bool on = m_runtime.isFullScreen();
+    if (isChangingMode() || on == m_fullScreen)
         return;
     m_fullScreen = on;
+    // A window manager covers the screen with the window, and keeps the
+    // place it leaves to give back (a window started full screen gets its
+    // own, not the screen's). With none, the window takes the screen it is on
+    // by itself. The state comes second: a new geometry clears it.
+    const bool managed = nativewindow::hasWindowManager();
     if (on) {
+        // Never a place on the way: no change was on its way. A window not
+        // yet made has only the place it was given, not the one its window
+        // manager gives it with its frame: that is learnt on leaving.
         m_windowed = geometry();
-        // A window manager covers the screen with the window, and keeps the
-        // place it leaves to give back (a window started full screen gets
-        // its own, not the screen's). With none, the window takes the screen
-        // it is on by itself. The state comes second: a new geometry clears it.
-        if (const QScreen *display = screen(); display && !nativewindow::hasWindowManager())
+        m_windowedKnown = windowHandle() && windowHandle()->handle();
+        if (const QScreen *display = screen(); display && !managed)
             setGeometry(display->geometry());
         setWindowState(windowState() | Qt::WindowFullScreen);
     } else {
         setWindowState(windowState() & ~Qt::WindowFullScreen);
-        setGeometry(m_windowed);
+        if (!managed)
+            setGeometry(m_windowed);
+    }
+    // A hidden window is told its state as it is shown: nothing to wait for.
+    if (isVisible())
+        awaitMode(on ? ModeStep::Entering : ModeStep::Leaving);
+}
+
+void Screen::awaitMode(ModeStep step)
+{
+    m_modeStep = step;
+    m_modeLooks = 0;
+    m_modeWatch.start(ModeLookMs, this);
+    checkMode();
+}
+
+void Screen::checkMode()
+{
+    if (!isChangingMode())
+        return;
+    const bool managed = nativewindow::hasWindowManager();
+    const QRect display = screen() ? screen()->geometry() : QRect();
+    const QRect now = geometry();
+    bool answered = false;
+    switch (m_modeStep) {
+    case ModeStep::None:
+        return;
+    case ModeStep::Entering:
+        answered = now == display && (!managed || nativewindow::managerShowsFullScreen(this));
+        break;
+    case ModeStep::Leaving:
+        answered = now != display && (!managed || !nativewindow::managerShowsFullScreen(this));
+        if (answered && m_windowedKnown && now != m_windowed) {
+            // The manager's place for the window is not quite its own.
+            setGeometry(m_windowed);
+            m_modeStep = ModeStep::Placing;
+            m_modeLooks = 0;
+            return;
+        }
+        break;
+    case ModeStep::Placing:
+        answered = now == m_windowed;
+        break;
+    }
+    if (!answered && ++m_modeLooks < ModeLooks)
+        return;
+    m_modeStep = ModeStep::None;
+    m_modeWatch.stop();
+    m_runtime.followMode(); // the presses meanwhile, folded into one change
+}
+
+void Screen::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == m_modeWatch.timerId())
+        checkMode();
+    else
+        QWidget::timerEvent(event);
+}
+
+void Screen::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Out of sight the manager answers nothing; the window is told its
+    // state again as it is shown.
+    if (!event->spontaneous() && isChangingMode()) {
+        m_modeStep = ModeStep::None;
+        m_modeWatch.stop();
+        m_runtime.followMode();
     }
 }
 
@@ -71,6 +173,7 @@ void Screen::resizeEvent(QResizeEvent *event)
     // client area fits it whole; a window of its own draws at scale 1 at any
     // size, as its frame is resized.
     setMapping(m_fullScreen ? fitMapping(m_clientSize, size()) : TwipsMapping{});
+    checkMode();
 }
 
 QRect Screen::stage() const
@@ -91,20 +194,9 @@ void Screen::setMapping(const TwipsMapping &mapping)
 void Screen::place(const Placed &placed)
 {
     QWidget *w = placed.widget;
-    const ControlRow &r = placed.row;
-    const double s = m_mapping.scale;
-    if (r.kind != ControlKind::Picture && r.kind != ControlKind::Frame)
-        w->setFont(r.font.family || s != 1.0 ? fonts::make(r.font, s) : QFont());
-    if (auto *l = qobject_cast<Label *>(w))
-        l->setMapping(m_mapping); // a label keeps its own twips, which a handler may have moved
-    else
-        w->setGeometry(twipsRect(r.twipsLeft, r.twipsTop, r.twipsWidth, r.twipsHeight, m_mapping));
-    if (auto *b = qobject_cast<Button *>(w))
-        b->setScale(s);
-    else if (auto *p = qobject_cast<Picture *>(w))
-        p->setScale(s);
-    else if (auto *f = qobject_cast<Frame *>(w))
-        f->setScale(s);
+    // Each control re-places itself from its own twips (a handler may have
+    // moved a label) and draws at the new scale.
+    placed.control->setMapping(m_mapping);
     // What lies partly outside the client area (the menu's photograph, the
     // frame's top line) is cut at its edge, as the window's own edge cuts it,
     // so that the margins stay plain.

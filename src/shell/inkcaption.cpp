@@ -48,12 +48,6 @@ void InkCaption::shape() const
     m_ink = m_path.boundingRect();
 }
 
-QRectF InkCaption::ink() const
-{
-    shape();
-    return m_ink;
-}
-
 QPainterPath InkCaption::placed(const QRectF &box, qreal margin) const
 {
     shape();

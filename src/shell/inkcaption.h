@@ -20,8 +20,6 @@ public:
     // Shaping waits until the caption is needed: a screen sets many captions
     // while it is built and replaces some before it is ever shown.
     void set(const QString &text, const QFont &font, Qt::LayoutDirection direction);
-    // The outline's bounds relative to the pen position; empty for no text.
-    QRectF ink() const;
     // The outline placed centred in box, its offset snapped to whole pixels.
     // A caption wider or taller than the box less margin on each side is
     // drawn smaller to fit: a stand-in font may be wider than the one the

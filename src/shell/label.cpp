@@ -13,7 +13,7 @@ constexpr qreal InkMargin = 3;
 }
 
 Label::Label(QWidget *parent)
-    : QLabel(parent)
+    : QLabel(parent), TwipsControl(this, Text::Shown)
 {
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignCenter);
@@ -49,40 +49,16 @@ void Label::setBorder(bool border)
 
 void Label::setTwipsTop(float top)
 {
-    m_twipsTop = top;
-    place();
+    TwipsBox box = twips();
+    box.top = top;
+    setTwips(box);
 }
 
 void Label::setTwipsHeight(float height)
 {
-    m_twipsHeight = height;
-    place();
-}
-
-void Label::setTwips(float left, float top, float width, float height)
-{
-    m_twipsLeft = left;
-    m_twipsTop = top;
-    m_twipsWidth = width;
-    m_twipsHeight = height;
-    place();
-}
-
-void Label::setMapping(const TwipsMapping &mapping)
-{
-    m_mapping = mapping;
-    place();
-    update();
-}
-
-void Label::place()
-{
-    setGeometry(twipsRect(m_twipsLeft, m_twipsTop, m_twipsWidth, m_twipsHeight, m_mapping));
-}
-
-QRectF Label::inkRect() const
-{
-    return m_ink.placed(QRectF(rect()), InkMargin * m_mapping.scale).boundingRect();
+    TwipsBox box = twips();
+    box.height = height;
+    setTwips(box);
 }
 
 void Label::changeEvent(QEvent *event)
@@ -102,9 +78,9 @@ void Label::paintEvent(QPaintEvent *)
         ink = QColor((m_foreColor.red() + m_backColor.red()) / 2,
                      (m_foreColor.green() + m_backColor.green()) / 2,
                      (m_foreColor.blue() + m_backColor.blue()) / 2);
-    m_ink.paint(p, QRectF(rect()), ink, InkMargin * m_mapping.scale);
+    m_ink.paint(p, QRectF(rect()), ink, InkMargin * scale());
     if (m_border)
-        drawBorder(p, rect(), m_mapping.scale);
+        drawBorder(p, rect(), scale());
 }
 
 void Label::mousePressEvent(QMouseEvent *event)

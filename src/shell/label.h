@@ -3,11 +3,11 @@
 #pragma once
 
 #include "inkcaption.h"
-#include "twips.h"
+#include "twipscontrol.h"
 
 #include <QLabel>
 
-class Label : public QLabel
+class Label : public QLabel, public TwipsControl
 {
     Q_OBJECT
 public:
@@ -21,19 +21,14 @@ public:
     void setForeColor(const QColor &color);
     void setBorder(bool border);
 
-    float twipsLeft() const { return m_twipsLeft; }
-    float twipsTop() const { return m_twipsTop; }
-    float twipsWidth() const { return m_twipsWidth; }
-    float twipsHeight() const { return m_twipsHeight; }
+    // A handler moves a label by its twips; its border and the room around
+    // its caption follow the scale.
+    float twipsLeft() const { return twips().left; }
+    float twipsTop() const { return twips().top; }
+    float twipsWidth() const { return twips().width; }
+    float twipsHeight() const { return twips().height; }
     void setTwipsTop(float top);
     void setTwipsHeight(float height);
-    void setTwips(float left, float top, float width, float height);
-    // Where the window draws its twips: the label places itself anew, and
-    // its border and the room around its caption follow the scale.
-    void setMapping(const TwipsMapping &mapping);
-
-    // What the caption's ink covers, in the label's own pixels (for checks).
-    QRectF inkRect() const;
 
 signals:
     void clicked();
@@ -45,10 +40,6 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void place();
-
-    float m_twipsLeft = 0, m_twipsTop = 0, m_twipsWidth = 0, m_twipsHeight = 0;
-    TwipsMapping m_mapping;
     QColor m_backColor = Qt::white;
     QColor m_foreColor = Qt::black;
     bool m_border = false;

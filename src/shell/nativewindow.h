@@ -22,4 +22,9 @@ bool takeDestroyedElsewhere(QWidget *window);
 // it had before when it leaves full screen. False elsewhere.
 bool hasWindowManager();
 
+// Whether the window manager shows the window full screen now, as the
+// window's _NET_WM_STATE says: what the manager has done, where Qt's own
+// state is what the game last asked for. False where no manager runs.
+bool managerShowsFullScreen(QWidget *window);
+
 } // namespace nativewindow

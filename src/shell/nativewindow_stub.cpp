@@ -16,4 +16,9 @@ bool hasWindowManager()
     return false;
 }
 
+bool managerShowsFullScreen(QWidget *)
+{
+    return false;
+}
+
 } // namespace nativewindow

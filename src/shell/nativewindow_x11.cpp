@@ -1,5 +1,6 @@
 // The game's windows below Qt, on the X window system: their legacy title,
-// a window destroyed by another program, and whether a window manager runs.
+// a window destroyed by another program, whether a window manager runs and
+// whether it shows a window full screen.
 #include "nativewindow.h"
 
 #include <QAbstractNativeEventFilter>
@@ -10,6 +11,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -110,6 +112,25 @@ bool hasWindowManager()
     // which names itself, is gone with it.
     const xcb_window_t named = supportingWindow(c, screen->root, check);
     return named != XCB_WINDOW_NONE && supportingWindow(c, named, check) == named;
+}
+
+bool managerShowsFullScreen(QWidget *window)
+{
+    xcb_connection_t *c = xConnection();
+    if (!c || !window->internalWinId())
+        return false;
+    static const xcb_atom_t state = atom(c, "_NET_WM_STATE");
+    static const xcb_atom_t fullScreen = atom(c, "_NET_WM_STATE_FULLSCREEN");
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, xcb_window_t(window->internalWinId()), state, XCB_ATOM_ATOM, 0, 32), nullptr);
+    bool on = false;
+    if (reply && reply->type == XCB_ATOM_ATOM && reply->format == 32) {
+        const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
+        const int n = xcb_get_property_value_length(reply) / 4;
+        on = std::find(atoms, atoms + n, fullScreen) != atoms + n;
+    }
+    std::free(reply);
+    return on;
 }
 
 } // namespace nativewindow

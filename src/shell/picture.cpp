@@ -7,7 +7,7 @@
 #include <QPainter>
 
 Picture::Picture(QWidget *parent)
-    : QWidget(parent)
+    : QWidget(parent), TwipsControl(this, Text::None)
 {
     setFocusPolicy(Qt::NoFocus);
 }
@@ -22,25 +22,20 @@ void Picture::setPicture(const QPixmap &pixmap, bool stretch)
     update();
 }
 
-void Picture::setScale(double scale)
-{
-    m_scale = scale;
-    update();
-}
-
 void Picture::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     if (m_stretch) {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawPixmap(rect(), m_pixmap);
-    } else if (m_scale == 1.0) {
+    } else if (scale() == 1.0) {
         p.drawPixmap(0, 0, m_pixmap);
     } else {
+        // Drawn s times as large, smoothly from the original.
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawPixmap(QRectF(QPointF(0, 0), QSizeF(m_pixmap.size()) * m_scale), m_pixmap,
+        p.drawPixmap(QRectF(QPointF(0, 0), QSizeF(m_pixmap.size()) * scale()), m_pixmap,
                      QRectF(m_pixmap.rect()));
     }
     if (m_border)
-        drawBorder(p, rect(), m_scale);
+        drawBorder(p, rect(), scale());
 }

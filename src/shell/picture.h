@@ -2,10 +2,12 @@
 // box, with an optional single-line border.
 #pragma once
 
+#include "twipscontrol.h"
+
 #include <QPixmap>
 #include <QWidget>
 
-class Picture : public QWidget
+class Picture : public QWidget, public TwipsControl
 {
     Q_OBJECT
 public:
@@ -13,11 +15,7 @@ public:
 
     void setPicture(const QPixmap &pixmap, bool stretch);
     const QPixmap &picture() const { return m_pixmap; }
-    bool isStretched() const { return m_stretch; }
     void setBorder(bool border) { m_border = border; }
-    // Drawn at scale s: a picture at its natural size is drawn s times as
-    // large, smoothly from the original.
-    void setScale(double scale);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -26,5 +24,4 @@ private:
     QPixmap m_pixmap;
     bool m_stretch = false;
     bool m_border = false;
-    double m_scale = 1.0;
 };

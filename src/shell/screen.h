@@ -4,6 +4,7 @@
 #include "layout.h"
 #include "twips.h"
 
+#include <QBasicTimer>
 #include <QHash>
 #include <QPixmap>
 #include <QWidget>
@@ -13,7 +14,12 @@
 
 class Button;
 class FormRuntime;
+class Frame;
+class Label;
+class Picture;
+class TextField;
 class Timer;
+class TwipsControl;
 
 class Screen : public QWidget
 {
@@ -46,7 +52,6 @@ public:
     Button *focusedButton() const { return m_focused; }
     // The focusable control with the lowest tab index.
     Button *firstInTabOrder() const { return m_tabOrder.isEmpty() ? nullptr : m_tabOrder.first(); }
-    const QList<Timer *> &timers() const { return m_timers; }
 
     // Used by the toolkit layer: a focus move the platform made (Tab, mouse).
     void noteFocus(Button *button);
@@ -55,10 +60,18 @@ public:
     // What UnloadScreen does first: out of sight, timers dead.
     void unload();
 
-    // Full screen: the window covers its screen and draws its whole client
-    // area scaled to fit, centred. Off, it has its own size and place again.
-    void setFullScreen(bool on);
+    // Brings the window to the game's mode (FormRuntime::isFullScreen). Full
+    // screen: it covers its screen and draws its whole client area scaled to
+    // fit, centred. Windowed: its own size and place again. One change at a
+    // time goes to the window manager: while it has not answered one, the
+    // game's windows wait (FormRuntime::followMode), and then follow the
+    // mode as it is by then, so that any number of changes meanwhile fold
+    // into at most one more.
+    void followMode();
+    // The mode the window was last put in (or is on its way to).
     bool isFullScreenMode() const { return m_fullScreen; }
+    // Whether a change is on its way, not yet answered.
+    bool isChangingMode() const { return m_modeStep != ModeStep::None; }
     // How the window draws its twips now; every control re-places itself
     // from its twips box when it changes.
     const TwipsMapping &mapping() const { return m_mapping; }
@@ -79,19 +92,37 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
 
 private:
     struct Placed
     {
         QWidget *widget;
-        ControlRow row;
+        TwipsControl *control;
     };
 
     void build(std::span<const ControlRow> layout);
+    // One maker per kind of control: the control a row describes.
+    Button *makeButton(const ControlRow &row);
+    Label *makeLabel(const ControlRow &row);
+    TextField *makeTextField(const ControlRow &row);
+    Picture *makePicture(const ControlRow &row);
+    Frame *makeFrame(const ControlRow &row);
+    Timer *makeTimer(const ControlRow &row);
+    // Known by its name from now on; a drawn control is also placed anew
+    // whenever the mapping changes. Returns the control.
+    template<class C>
+    C *add(const ControlRow &row, C *control);
     [[noreturn]] void noSuchControl(const char *controlName, int index, const char *kind,
                                     const QObject *found) const;
     void place(const Placed &placed);
     bool fullScreenKey(QKeyEvent *event);
+    // What a change of mode waits for: full screen covering the screen, the
+    // window manager's windowed place, then the window's own.
+    enum class ModeStep { None, Entering, Leaving, Placing };
+    void awaitMode(ModeStep step);
+    void checkMode();
 
     FormRuntime &m_runtime;
     QHash<QString, QObject *> m_controls;
@@ -101,7 +132,7 @@ private:
     Button *m_focused = nullptr;
     QPixmap m_background;
     bool m_unloaded = false;
-    // Every control drawn in the window, with the row it was built from.
+    // Every control drawn in the window.
     std::vector<Placed> m_placed;
     double m_twipsClientWidth, m_twipsClientHeight;
     QSize m_clientSize;
@@ -109,4 +140,8 @@ private:
     bool m_fullScreen = false;
     quint64 m_fullScreenKeyReleased = 0; // when F11 last went up
     QRect m_windowed; // the window's own place and size, kept for leaving full screen
+    bool m_windowedKnown = false; // shown in it, not only given it
+    ModeStep m_modeStep = ModeStep::None;
+    QBasicTimer m_modeWatch; // looks for the answer while a change is on its way
+    int m_modeLooks = 0;
 };

@@ -3,7 +3,7 @@
 #include "textfield.h"
 
 TextField::TextField(QWidget *parent)
-    : QLineEdit(parent)
+    : QLineEdit(parent), TwipsControl(this, Text::Shown)
 {
     setAlignment(Qt::AlignCenter);
     setFocusPolicy(Qt::NoFocus);

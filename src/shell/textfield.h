@@ -2,9 +2,11 @@
 // that changes its text.
 #pragma once
 
+#include "twipscontrol.h"
+
 #include <QLineEdit>
 
-class TextField : public QLineEdit
+class TextField : public QLineEdit, public TwipsControl
 {
     Q_OBJECT
 public:

@@ -1,8 +1,9 @@
 // An opt-in trace of what the benchmark measures: when each window shows its
 // first complete frame, how many pixels each event-loop pass repaints (and
 // the window's size then), when each timer ticks and each clip a drill asks
-// the voice for; and each mouse press a window receives, so that the
-// real-window tests can tell a click that never reached the game. Each line
+// the voice for; and each mouse press and key press a window receives, so
+// that the real-window tests can tell a click that never reached the game,
+// and when the game has taken every key they sent. Each line
 // starts with the monotonic clock's nanoseconds (CLOCK_MONOTONIC on Linux).
 // Where the lines go and the clock are the platform's (trace_unix.cpp,
 // trace_win.cpp, trace_wasm.cpp).
@@ -12,6 +13,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QHash>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QRegion>
 #include <QSet>
@@ -58,6 +60,9 @@ public:
             m_pass[top] += static_cast<QPaintEvent *>(event)->region().translated(offset);
         } else if (event->type() == QEvent::MouseButtonPress && obj->isWindowType()) {
             writeLine("press %s\n", obj->objectName().toUtf8().constData());
+        } else if (event->type() == QEvent::KeyPress && obj->isWindowType()) {
+            writeLine("key %s 0x%x\n", obj->objectName().toUtf8().constData(),
+                      static_cast<QKeyEvent *>(event)->key());
         }
         return false;
     }

@@ -20,8 +20,6 @@ void say(const QObject *window, const char *clip);
 // the QApplication exists.
 void install();
 
-inline bool enabled() { return detail::g_on; }
-
 // One line for a timer's tick, named by its window and its own name.
 inline void tick(const QObject *timer)
 {

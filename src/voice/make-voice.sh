@@ -1,14 +1,17 @@
 #!/bin/bash
 # Renders the game's voice: every row of clips.tsv becomes clips/NAME.wav,
 # 16-bit mono PCM.  Spoken rows come from espeak-ng's Arabic voice, with the
-# silence before and after trimmed and the loudness brought to one level;
-# "tone" rows are the answer sounds, synthesised here.  The output is byte for
+# silence before and after trimmed and the loudness (BS.1770 K-weighted, not
+# the peak) brought to one level; "tone" rows are the answer sounds,
+# synthesised here, at the same loudness.  The output is byte for
 # byte the same on every run with the same espeak-ng, so the clips are
 # committed and the build needs neither tool.
 #
-#   make-voice.sh           regenerate every clip
+#   make-voice.sh           regenerate every clip, and phonemes.tsv: what
+#                           espeak-ng reads from each spoken row
 #   make-voice.sh --check   regenerate into a temporary folder and compare with
-#                           the committed clips; exit 1 on a difference
+#                           the committed clips and phonemes.tsv; exit 1 on a
+#                           difference
 #   make-voice.sh --ipa     print each spoken row as espeak-ng reads it
 #
 # Every spoken clip must last at most MaxSeconds, so that at the fastest pace
@@ -51,32 +54,157 @@ mkdir -p "$out"
 # -D: no dither and -R: repeatable, so that the bytes never vary.
 sox=("$SOX" -D -R)
 encode=(-b 16 -c 1 -r "$Rate" -e signed-integer)
+# Between the steps the sound stays in floating point: one rounding, at the end.
+float=(-b 32 -c 1 -r "$Rate" -e floating-point)
 
-speak() { # text wav
-    "$ESPEAK" -v ar -s "$Speed" -w "$work/raw.wav" "$1"
-    "${sox[@]}" "$work/raw.wav" "${encode[@]}" "$work/trimmed.wav" \
-        silence 1 0.005 "$Threshold" reverse silence 1 0.005 "$Threshold" reverse
-    # A few ms of fade at each cut end, so that no clip starts or stops with a click.
-    "${sox[@]}" "$work/trimmed.wav" "$2" fade q 0.004 -0 0.012 norm -1
+# Loudness, in LUFS: ITU-R BS.1770's K-weighting (its high shelf and high pass,
+# drawn for this rate), and its integrated loudness with 100 ms gating blocks
+# instead of 400 ms, since a clip lasts well under a second: the mean power of
+# the blocks above -70 LUFS and no more than 10 LU below their own mean.  The
+# clip test takes the same measure of the committed clips.
+kweighting=$(awk -v rate="$Rate" 'BEGIN {
+    pi = atan2(0, -1)
+    # The high shelf: +4 dB above about 1.7 kHz.
+    a = exp(3.99984385397 / 40 * log(10)); w = 2 * pi * 1681.9744509555319 / rate
+    c = cos(w); s = 2 * sqrt(a) * sin(w) / (2 * 0.7071752369554193)
+    printf "biquad %.12g %.12g %.12g %.12g %.12g %.12g ", a * ((a + 1) + (a - 1) * c + s),
+        -2 * a * ((a - 1) + (a + 1) * c), a * ((a + 1) + (a - 1) * c - s),
+        (a + 1) - (a - 1) * c + s, 2 * ((a - 1) - (a + 1) * c), (a + 1) - (a - 1) * c - s
+    # The high pass at 38 Hz.
+    w = 2 * pi * 38.13547087613982 / rate; c = cos(w); al = sin(w) / (2 * 0.5003270373253953)
+    printf "biquad %.12g %.12g %.12g %.12g %.12g %.12g\n", (1 + c) / 2, -(1 + c), (1 + c) / 2,
+        1 + al, -2 * c, 1 - al }')
+# shellcheck disable=SC2086 # the effects are words
+loudness() { # wav
+    # 12 dB down first and back up after, for room above full scale in sox.
+    "${sox[@]}" "$1" -t dat - gain -12 $kweighting | awk -v rate="$Rate" '
+        /^;/ { next }
+        { x[n++] = $2 * $2 }
+        END {
+            block = int(0.1 * rate); hop = int(block / 4)
+            for (at = 0; at + block <= n; at += hop) {
+                sum = 0
+                for (i = at; i < at + block; i++) sum += x[i]
+                p[blocks++] = sum / block
+            }
+            gate = -70
+            for (pass = 0; pass < 2; pass++) {
+                sum = 0; count = 0
+                for (b = 0; b < blocks; b++)
+                    if (p[b] > 0 && -0.691 + 10 * log(p[b]) / log(10) > gate) { sum += p[b]; count++ }
+                if (count == 0) { print "-inf"; exit }
+                mean = -0.691 + 10 * log(sum / count) / log(10)
+                gate = mean - 10
+            }
+            printf "%.2f\n", mean + 12
+        }'
 }
 
-# The answer sounds: soft sine notes with a quick rise and a gentle decay,
-# never a buzzer.  Right: two bright notes going up (C6, G6).  Wrong: two low
-# notes going down (G4, E4), quieter.
-note() { # frequency seconds gain wav
-    "${sox[@]}" -n "${encode[@]}" "$4" synth "$2" sine "$1" \
-        fade q 0.006 "$2" "$(awk "BEGIN { print $2 * 0.7 }")" gain "$3"
+# Every clip is brought to this loudness; a clip whose peak would then come
+# within 1 dB of full scale stops the script.
+readonly Target=-17
+level() { # in out
+    local measured gain peak
+    measured=$(loudness "$1")
+    gain=$(awk "BEGIN { printf \"%.2f\", $Target - ($measured) }")
+    "${sox[@]}" "$1" "${encode[@]}" "$2" gain "$gain"
+    peak=$("$SOX" "$2" -n stats 2>&1 | awk '/^Pk lev dB/ { print $4 }')
+    if awk "BEGIN { exit !($peak > -1) }"; then
+        echo "make-voice.sh: $(basename "$2" .wav) peaks at $peak dBFS at $Target LUFS" >&2
+        exit 1
+    fi
+}
+
+# espeak-ng's ع (its phoneme A) is a murmur some 20 dB below the vowel it
+# leads into, hard to hear at all on a small speaker.  Where a clip begins
+# (or ends) with it, the part before (after) the vowel is raised to 8 dB below
+# the vowel's loudest 10 ms, with a 10 ms ramp up to the join.  The vowel is
+# the stretch of 10 ms frames within 14 dB of its loudest: the murmur is far
+# below that, the vowel's own rise and fall above it.
+raise_ayn() { # in out lead|tail
+    "${sox[@]}" "$1" -t dat - | awk -v rate="$Rate" -v side="$3" '
+        /^;/ { print; next }
+        { t[n + 0] = $1; x[n + 0] = $2; n++ }
+        END {
+            frame = int(0.01 * rate); frames = int(n / frame)
+            loudest = -999
+            for (f = 0; f < frames; f++) {
+                sum = 0
+                for (i = f * frame; i < (f + 1) * frame; i++) sum += x[i] * x[i]
+                db[f] = sum > 0 ? 10 * log(sum / frame) / log(10) : -999
+                if (db[f] > loudest) loudest = db[f]
+            }
+            first = -1
+            for (f = 0; f < frames; f++)
+                if (db[f] >= loudest - 14) { if (first < 0) first = f; last = f }
+            # The murmur: the frames on its side of the vowel, less the faded edge.
+            sum = 0; count = 0
+            for (f = 0; f < frames; f++)
+                if ((side == "lead" && f >= 2 && f < first) || (side == "tail" && f > last && f < frames - 2)) {
+                    sum += 10 ^ (db[f] / 10); count++
+                }
+            gain = 0
+            if (count > 0) gain = loudest - 8 - 10 * log(sum / count) / log(10)
+            if (gain < 0) gain = 0
+            g = 10 ^ (gain / 20); ramp = 0.01 * rate
+            join = side == "lead" ? first * frame : (last + 1) * frame
+            for (i = 0; i < n; i++) {
+                d = side == "lead" ? join - i : i - join # how far into the murmur
+                k = d <= 0 ? 1 : d >= ramp ? g : 1 + (g - 1) * d / ramp
+                printf "%s %.9g\n", t[i], x[i] * k
+            }
+        }' >"$work/raised.dat"
+    "${sox[@]}" "$work/raised.dat" "${float[@]}" "$2"
+}
+
+speak() { # text phonemes wav
+    "$ESPEAK" -v ar -s "$Speed" -w "$work/raw.wav" "$1"
+    "${sox[@]}" "$work/raw.wav" "${float[@]}" "$work/trimmed.wav" \
+        silence 1 0.005 "$Threshold" reverse silence 1 0.005 "$Threshold" reverse
+    if [[ $2 == A* ]]; then
+        raise_ayn "$work/trimmed.wav" "$work/shaped.wav" lead
+    elif [[ $2 == *A ]]; then
+        raise_ayn "$work/trimmed.wav" "$work/shaped.wav" tail
+    else
+        cp "$work/trimmed.wav" "$work/shaped.wav"
+    fi
+    # A few ms of fade at each cut end, so that no clip starts or stops with a click.
+    "${sox[@]}" "$work/shaped.wav" "$work/faded.wav" fade q 0.004 -0 0.012
+    level "$work/faded.wav" "$3"
+}
+
+# The answer sounds: soft notes with a quick rise and a gentle decay, never a
+# buzzer, at the voice's loudness.  Right: two bright sine notes going up (C6,
+# G6).  Wrong: two low notes going down (G4, E4), mellow but with their
+# second to fourth harmonics, so that a small speaker, which gives out below
+# some 500 Hz, still sounds them.
+note() { # frequency seconds wav [harmonics]
+    local f=$1 partials=(sine "$1") mix=1v1
+    if [[ ${4:-} == harmonics ]]; then
+        partials=(sine "$f" sine "$(awk "BEGIN { print $f * 2 }")" \
+                  sine "$(awk "BEGIN { print $f * 3 }")" sine "$(awk "BEGIN { print $f * 4 }")")
+        mix=1v0.45,2v0.45,3v0.2,4v0.1
+    fi
+    "${sox[@]}" -r "$Rate" -c $((${#partials[@]} / 2)) -n "${float[@]}" "$3" \
+        synth "$2" "${partials[@]}" remix "$mix" \
+        fade q 0.006 "$2" "$(awk "BEGIN { print $2 * 0.7 }")"
 }
 tone() { # name wav
     case $1 in
-        right) note 1046.5 0.09 -3 "$work/a.wav"; note 1568 0.16 -3 "$work/b.wav" ;;
-        wrong) note 392 0.12 -8 "$work/a.wav"; note 329.6 0.2 -8 "$work/b.wav" ;;
+        right) note 1046.5 0.09 "$work/a.wav"; note 1568 0.16 "$work/b.wav" ;;
+        wrong) note 392 0.12 "$work/a.wav" harmonics; note 329.6 0.2 "$work/b.wav" harmonics ;;
         *) echo "make-voice.sh: no tone called $1" >&2; exit 1 ;;
     esac
-    "${sox[@]}" "$work/a.wav" "$work/b.wav" "$2"
+    "${sox[@]}" "$work/a.wav" "$work/b.wav" "$work/tone.wav"
+    level "$work/tone.wav" "$2"
 }
 
 status=0
+phonemes=$work/phonemes.tsv
+{
+    echo "# What espeak-ng reads from each spoken row of clips.tsv (espeak-ng -x),"
+    echo "# written by make-voice.sh; make-voice.sh --check compares it."
+} >"$phonemes"
 while IFS=$'\t' read -r name text caption; do
     [[ -z $name || $name == \#* ]] && continue
     if [[ $mode == ipa ]]; then
@@ -88,7 +216,9 @@ while IFS=$'\t' read -r name text caption; do
         tone "$name" "$out/$name.wav"
         continue
     fi
-    speak "$text" "$out/$name.wav"
+    reading=$("$ESPEAK" -v ar -q -x "$text" | tr -d ' \n')
+    printf '%s\t%s\n' "$name" "$reading" >>"$phonemes"
+    speak "$text" "$reading" "$out/$name.wav"
     seconds=$("$SOX" --info -D "$out/$name.wav")
     if awk "BEGIN { exit !($seconds > $MaxSeconds) }"; then
         echo "make-voice.sh: $name ($caption) lasts $seconds s, more than $MaxSeconds s" >&2
@@ -99,11 +229,17 @@ done <"$table"
 ((status == 0)) || exit 1
 
 if [[ $mode == check ]]; then
+    # The reading first: a change there says why the sound changed.
+    if ! diff -u "$here/phonemes.tsv" "$phonemes" >&2; then
+        echo "make-voice.sh: espeak-ng reads clips.tsv otherwise than phonemes.tsv says" >&2
+        status=1
+    fi
     if ! diff -r "$out" "$here/clips" >&2; then
         echo "make-voice.sh: the committed clips differ from what clips.tsv renders" >&2
-        exit 1
+        status=1
     fi
-    exit 0
+    exit $status
 fi
 rm -rf "$here/clips"
 cp -r "$out" "$here/clips"
+cp "$phonemes" "$here/phonemes.tsv"

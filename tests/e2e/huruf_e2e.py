@@ -1,15 +1,14 @@
 #!/usr/bin/python3
 # The real program in a real window: starts a private X server with a window
 # manager, runs huruf on it, clicks and types with real X input at the
-# controls' places (worked out from the layout in twips) and reads what the
-# child would see through the accessibility tree.
+# controls' places (from the layouts as huruf-layouts prints them, beside the
+# program) and reads what the child would see through the accessibility tree.
 #
 # Run with Debian's python, which has pyatspi:
 #   /usr/bin/python3 huruf_e2e.py HURUF SCENARIO
 # It runs itself again inside a session bus of its own.
 # Scenarios: session, exit-menu, exit-letters, exit-vowels, frames, keys,
-# fullscreen.
-import ctypes
+# fullscreen, mashed-f11, mashed-f11-no-wm.
 import math
 import os
 import shutil
@@ -19,144 +18,79 @@ import sys
 import tempfile
 import time
 
-TWIPS_PER_PIXEL = 15
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from layouts import Layouts  # noqa: E402
+from session import Failure, Session, die_with_parent, stop_processes, wait_for  # noqa: E402,F401
+
 DEADLINE = 240  # seconds for a whole scenario; CTest's timeout is longer
 
-MENU = "اختر لعبة    مع تحياتي / فريق لعبة حروف"
-LETTERS = "التعرف على الحروف"
-VOWELS = "حركات الحروف"
+# The layouts of the game under test: HURUF_LAYOUTS names huruf-layouts, or
+# it lies beside the program named first on the command line.
+LAYOUTS = Layouts(os.environ.get("HURUF_LAYOUTS") or sys.argv[1])
+TWIPS_PER_PIXEL = LAYOUTS.twips_per_pixel
+_MENU, _LETTERS, _VOWELS = (LAYOUTS[n] for n in ("frmgameAAAA", "frmgameB", "frmg15"))
+MENU, LETTERS, VOWELS = _MENU.title, _LETTERS.title, _VOWELS.title
 # Each window's client area at scale 1, in pixels.
-CLIENT = {MENU: (758, 447), LETTERS: (774, 551), VOWELS: (792, 559)}
+CLIENT = {s.title: s.client for s in (_MENU, _LETTERS, _VOWELS)}
+CHOICES = _LETTERS.drill["choiceCount"]
 
-START, STOP = "ابدأ", "ايقاف"
-RIGHT, TRIES = "الإجابات الصحيحة", "المحاولات"
-PIECES = ("نجمة", "شمس")
+START, STOP = LAYOUTS.captions["start"], LAYOUTS.captions["stop"]
+RIGHT = _LETTERS.role("rightCounter")["role"]
+TRIES = _LETTERS.role("triesCounter")["role"]
+FALL = _LETTERS.role("fallCounter")["role"]
+PIECES = {c["role"] for c in _LETTERS.controls.values() if c["name"] == _LETTERS.drill["pieces"]}
+
+
+def drill_places(screen):
+    """Where the child clicks on a drill, and what the test reads, by role."""
+    fastest, *_, slowest = screen.speeds()
+    places = {
+        "fast": fastest[0], "slow": slowest[0],
+        "start": screen.role("start"), "back": screen.role("back"), "exit": screen.role("exit"),
+        "all": screen.role("allLetters"), "target": screen.role("target"),
+        "right": screen.role("rightCounter"), "tries": screen.role("triesCounter"),
+        **{f"choice{k}": screen.role("choices", k) for k in range(CHOICES)},
+        **{f"select{i}": screen.role("selectors", i)
+           for i in range(screen.drill["firstSelector"], screen.drill["lastSelector"] + 1)},
+    }
+    return {place: tuple(c["box"]) for place, c in places.items()}
+
 
 # Where the child clicks: (left, top, width, height) in twips from the
 # window's client area, as the screens lay their controls out.
 PLACES = {
-    MENU: {
-        "vowels": (4740, 2580, 1995, 795),
-        "letters": (4740, 1680, 1995, 795),
-        "exit": (4680, 3480, 1995, 795),
-        "credit": (3360, 4320, 4515, 1035),
-    },
-    LETTERS: {
-        "fast": (9960, 3720, 1155, 615),
-        "slow": (9960, 4980, 1155, 615),
-        "start": (9960, 2940, 1155, 615),
-        "back": (120, 6780, 1455, 615),
-        "exit": (120, 7500, 1455, 615),
-        "all": (3600, 5400, 1455, 555),
-        **{f"select{i}": (3960, top, 1035, 555)
-           for i, top in enumerate([360, 1020, 1740, 2400, 3180, 3900, 4620])},
-        "choice0": (8580, 6420, 1155, 1455),
-        "choice1": (7380, 6420, 1155, 1455),
-        "choice2": (6120, 6420, 1215, 1455),
-        "choice3": (4860, 6420, 1215, 1455),
-        "target": (6600, 60, 1395, 1815),
-        "right": (9900, 960, 1095, 735),
-        "tries": (9900, 1680, 1095, 855),
-    },
-    VOWELS: {
-        "fast": (4680, 6780, 1335, 615),
-        "slow": (4680, 5520, 1335, 615),
-        "start": (4740, 4380, 1335, 615),
-        "back": (720, 6900, 1335, 615),
-        "exit": (720, 7560, 1335, 615),
-        "all": (4500, 3600, 1875, 735),
-        "select1": (11280, 7260, 615, 540),
-        "select12": (11280, 1170, 615, 540),
-        "select20": (0, 2640, 615, 540),
-        "choice0": (10020, 6720, 1095, 1395),
-        "choice1": (8820, 6660, 1095, 1455),
-        "choice2": (7680, 6720, 1095, 1395),
-        "choice3": (6420, 6660, 1155, 1455),
-        "target": (8160, 60, 1395, 1815),
-        "right": (5100, 60, 1395, 915),
-        "tries": (5100, 1020, 1395, 855),
-    },
+    MENU: {place: _MENU.box(name) for place, name in
+           (("vowels", "Command1"), ("letters", "Command2"), ("exit", "Command3"), ("credit", "Command4"))},
+    LETTERS: drill_places(_LETTERS),
+    VOWELS: drill_places(_VOWELS),
 }
-
-
-class Failure(Exception):
-    pass
 
 
 def log(*args):
     print(*args, flush=True)
 
 
-def wait_for(what, condition, timeout=15.0, every=0.05):
-    """Polls condition until it returns something true; fails after timeout."""
-    end = time.monotonic() + timeout
-    last = None
-    while time.monotonic() < end:
-        try:
-            last = condition()
-        except Exception as error:  # the tree may be rebuilt under our feet
-            last = error
-        if last and not isinstance(last, Exception):
-            return last
-        time.sleep(every)
-    raise Failure(f"timed out waiting for {what} (last: {last!r})")
-
-
-def stop_processes(procs):
-    """Ends the processes a test started, the last started first."""
-    for p in reversed(procs):
-        if p.poll() is None:
-            p.terminate()
-            try:
-                p.wait(5)
-            except subprocess.TimeoutExpired:
-                p.kill()
-                p.wait()
-
-
-def die_with_parent():
-    # Every process this script starts ends with it, however it ends.
-    libc = ctypes.CDLL("libc.so.6", use_errno=True)
-    PR_SET_PDEATHSIG = 1
-    libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
-
-
 class Desktop:
     """A private X server with a window manager and the game running on it."""
 
-    def __init__(self, huruf, workdir, screen="1280x1024", args=()):
+    def __init__(self, huruf, workdir, screen="1280x1024", args=(), wm=True):
         self.huruf = huruf
         self.workdir = workdir
         self.screen = screen
         self.args = list(args)
-        self.procs = []
+        self.wm = wm
+        self.session = Session(workdir, size=screen, wm=wm)
         self.game = None
 
     def spawn(self, argv, **kw):
-        p = subprocess.Popen(argv, preexec_fn=die_with_parent, **kw)
-        self.procs.append(p)
-        return p
+        return self.session.spawn(argv, quiet=False, **kw)
 
     def start(self):
-        read_end, write_end = os.pipe()
-        self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen + "x24",
-                    "-nolisten", "tcp", "-noreset"],
-                   pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as f:
-            number = f.readline().strip()
-        if not number:
-            raise Failure("the X server did not start")
-        os.environ["DISPLAY"] = ":" + number
+        self.session.start()
+        os.environ.update(self.session.env)
         os.environ.pop("WAYLAND_DISPLAY", None)
         os.environ.pop("QT_QPA_PLATFORM", None)
         os.environ["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-        rc = os.path.join(os.path.dirname(os.path.abspath(__file__)), "openbox-rc.xml")
-        self.spawn(["openbox", "--sm-disable", "--config-file", rc],
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_for("the window manager", lambda: subprocess.run(
-            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True,
-            text=True).stdout.count("window id"))
         # The accessibility bus must be up before the game asks for it.
         subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
                         "/org/a11y/bus", "org.a11y.Bus.GetAddress"],
@@ -164,13 +98,13 @@ class Desktop:
         self.game_err = open(os.path.join(self.workdir, "huruf.stderr"), "w+")
         # The game's trace tells each mouse press that reached it.
         self.trace = os.environ.get("HURUF_TRACE") or os.path.join(self.workdir, "trace")
-        self.traced = (0, 0)  # how far the trace was read, and the presses in it
+        self.traced = (0, 0, 0)  # how far the trace was read, the mouse and key presses in it
         self.game = self.spawn([self.huruf, *self.args], stderr=self.game_err,
                                env=dict(os.environ, HURUF_TRACE=self.trace))
 
-    def presses(self):
-        """How many mouse presses have reached the game."""
-        read, count = self.traced
+    def presses(self, kind=b"press"):
+        """How many mouse presses (or key presses, kind b"key") have reached the game."""
+        read, mouse, keys = self.traced
         try:
             with open(self.trace, "rb") as f:
                 f.seek(read)
@@ -178,12 +112,14 @@ class Desktop:
         except FileNotFoundError:
             return 0
         whole = chunk[:chunk.rfind(b"\n") + 1]  # the last line may be half written
-        count += sum(1 for line in whole.splitlines() if line.split()[1:2] == [b"press"])
-        self.traced = (read + len(whole), count)
-        return count
+        kinds = [line.split()[1:2] for line in whole.splitlines()]
+        mouse += kinds.count([b"press"])
+        keys += kinds.count([b"key"])
+        self.traced = (read + len(whole), mouse, keys)
+        return keys if kind == b"key" else mouse
 
     def stop(self):
-        stop_processes(self.procs)
+        self.session.stop()
 
     def screenshot(self, name):
         path = os.path.join(self.workdir, name + ".png")
@@ -255,9 +191,7 @@ class Huruf:
     def pixels(self, title, left, top, width, height):
         """A twips box on the screen, edges converted as the game converts them."""
         s, ox, oy = self.scale(title)
-        edge = lambda twips, o: o + math.floor(twips / TWIPS_PER_PIXEL * s + 0.5)
-        x, y = edge(left, ox), edge(top, oy)
-        return x, y, edge(left + width, ox) - x, edge(top + height, oy) - y
+        return LAYOUTS[title].pixels((left, top, width, height), s, (ox, oy))
 
     def frame(self, title):
         for i in range(self.app.childCount):
@@ -364,7 +298,7 @@ class Drill:
     def __init__(self, game, title):
         self.game, self.title = game, title
         g = game
-        self.choices = [g.node_at(title, f"choice{k}", "label") for k in range(4)]
+        self.choices = [g.node_at(title, f"choice{k}", "label") for k in range(CHOICES)]
         self.target = g.node_at(title, "target", "label")
         self.right = g.field(title, RIGHT)
         self.tries = g.field(title, TRIES)
@@ -384,18 +318,19 @@ class Drill:
         """Waits for a fresh turn and answers it; returns the caption clicked."""
         g = self.game
         # A new turn starts with the target shown at the top; click then, while
-        # it has most of its fall before it: at the top or one step down
-        # (907.5 twips, 60.5 px at scale 1), so that a slow machine (a
+        # it has most of its fall before it: at the top or one step down (and
+        # a pixel and a half for the rounding), so that a slow machine (a
         # sanitized build) whose every look at the screen takes a while still
         # finds one.
         s, _, oy = g.scale(self.title)
-        wait_for("a fresh turn", lambda: g.showing(self.target) and 0 <= self.target_top(oy) <= 62 * s
+        fresh = (LAYOUTS[self.title].drill["fall"]["step"] / TWIPS_PER_PIXEL + 1.5) * s
+        wait_for("a fresh turn", lambda: g.showing(self.target) and 0 <= self.target_top(oy) <= fresh
                  and g.name(self.target), timeout=40, every=0.02)
         want = g.name(self.target)
         caps = self.captions()
         if want not in caps:
             raise Failure(f"target {want!r} is not among the choices {caps}")
-        k = caps.index(want) if right else (caps.index(want) + 1) % 4
+        k = caps.index(want) if right else (caps.index(want) + 1) % CHOICES
         g.click(self.title, f"choice{k}")
         log(f"   target {want!r}, clicked {caps[k]!r}")
         return caps[k]
@@ -525,7 +460,7 @@ def scenario_frames(game):
     game.activate(LETTERS)
     start_fast(game, LETTERS)
     d = Drill(game, LETTERS)
-    fall = game.field(LETTERS, "عداد السقوط")
+    fall = game.field(LETTERS, FALL)
     wid = game.x_windows()[LETTERS]
 
     def falls():
@@ -702,6 +637,84 @@ def scenario_fullscreen(game):
     wait_ended(game)
 
 
+def one_mode(game, shown, windowed):
+    """"full" when every shown window covers the screen, "windowed" when each
+    has its own place and size exactly, else None."""
+    places = {t: game.geometry(t) for t in shown}
+    width, height = (int(v) for v in game.desktop.screen.split("x"))
+    if all(p == (0, 0, width, height) for p in places.values()):
+        return "full"
+    if places == windowed:
+        return "windowed"
+    return None
+
+
+def colours_in(path, x, y, w, h):
+    out = subprocess.run(["convert", path, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-format", "%k", "info:"],
+                         capture_output=True, text=True, timeout=30).stdout
+    return int(out or 0)
+
+
+def drawn_scaled(game, title):
+    """The screenshot shows the window on top scaled to fit and centred: its
+    margins plain, its back button where the scaled layout puts it."""
+    game.full_screen = True
+    _, ox, oy = game.scale(title)
+    shot = game.desktop.screenshot("mashed")
+    width, height = (int(v) for v in game.desktop.screen.split("x"))
+    margin = colours_in(shot, 0, 0, ox - 2, height) if ox > 2 else colours_in(shot, 0, 0, width, oy - 2)
+    bx, by, bw, bh = game.pixels(title, *PLACES[title]["back"])
+    button = colours_in(shot, bx + 2, by + 2, bw - 4, bh - 4)
+    if margin != 1 or button < 3:
+        raise Failure(f"{title!r} full screen is not drawn scaled: {margin} colours in its margin, "
+                      f"{button} on its back button (screenshot {shot})")
+    log(f"ok: {title!r} drawn scaled and centred from {ox},{oy}")
+
+
+def scenario_mashed_f11(game):
+    """F11 hammered on a falling drill, in bursts of every length: once the
+    window manager has answered, every window is in one mode, full screen
+    scaled or each its own place to the pixel, and one more F11 turns them
+    all to the other."""
+    game.click(MENU, "letters")
+    wait_for("the letters drill", lambda: LETTERS in game.visible_frames())
+    if game.desktop.wm:
+        game.activate(LETTERS)
+    start_fast(game, LETTERS)
+    shown = [MENU, LETTERS]
+    # Each window's own place, once the window manager has drawn its frame.
+    def steady():
+        places = {t: game.geometry(t) for t in shown}
+        time.sleep(0.5)
+        return places if places == {t: game.geometry(t) for t in shown} else None
+    windowed = wait_for("the windows in their places", steady)
+    # The pointer rests on the drill: with no window manager the keys go
+    # where it is.
+    x, y = game.place(LETTERS, "right")
+    mode = "windowed"
+    for presses, delay in ((300, 1), (2, 1), (9, 1), (4, 60), (201, 1), (1, 1)):
+        taken = game.desktop.presses(b"key")
+        subprocess.run(["xdotool", "mousemove", str(x), str(y), "key", "--delay", str(delay),
+                        *["F11"] * presses], check=True)
+        wait_for("the game taking every key", lambda: game.desktop.presses(b"key") >= taken + presses,
+                 timeout=60)
+        before = mode
+        mode = wait_for("every window in one mode", lambda: one_mode(game, shown, windowed), timeout=60)
+        # Settled: nothing changes any more.
+        time.sleep(1)
+        expect(f"the mode after {presses} presses, settled", one_mode(game, shown, windowed), mode)
+        if mode == "full":
+            drawn_scaled(game, LETTERS)
+        if presses == 1:
+            expect("one F11 turns the mode", mode != before, True)
+    if mode == "full":
+        game.key("F11")
+        wait_for("each window back in its own place", lambda: one_mode(game, shown, windowed) == "windowed")
+    expect("each window's own place after it all", {t: game.geometry(t) for t in shown}, windowed)
+    if game.ended():
+        raise Failure(f"the game ended (status {game.desktop.game.returncode})")
+
+
 SCENARIOS = {
     "session": scenario_session,
     "exit-menu": make_exit(MENU),
@@ -710,11 +723,15 @@ SCENARIOS = {
     "frames": scenario_frames,
     "keys": scenario_keys,
     "fullscreen": scenario_fullscreen,
+    "mashed-f11": scenario_mashed_f11,
+    "mashed-f11-no-wm": scenario_mashed_f11,
 }
 
 # The screen and the command line of scenarios that need their own.
 DESKTOPS = {
     "fullscreen": dict(screen="1920x1080", args=["--fullscreen"]),
+    "mashed-f11": dict(screen="1920x1080"),
+    "mashed-f11-no-wm": dict(screen="1920x1080", wm=False),
 }
 
 

@@ -10,9 +10,14 @@
 #   turns      both drills at their fastest, an answer on each: every clip
 #              asked for is heard whole, at once, and nothing else is heard
 #   muted      --mute is silent; Ctrl+M speaks again and Ctrl+M is silent again
+#   alif       the vowel drill's first turns, on alif: each of its four forms,
+#              as the sink played it, is nearest to itself among the four
+#              and far from the other three (warped mel-cepstral distance)
 #   no-server  no sound server: silent, at most one line on stderr, status 0
 #   deaf       a sound server that never answers: the same, and the exit
 #              buttons end the game at once
+import cmath
+import math
 import os
 import socket
 import subprocess
@@ -221,6 +226,106 @@ def scenario_muted(game, ctx):
     log("ok: silent muted, heard unmuted, silent again")
 
 
+ALIF = ("alif-fatha", "alif-kasra", "alif-damma", "alif-sukun")
+# Two forms of a letter lie further apart than this (tst_clips' measure).
+FORMS_APART = 8.0
+
+
+def fft(a):
+    """Radix 2, of a list of complex numbers whose length is a power of two."""
+    n = len(a)
+    if n == 1:
+        return a
+    even, odd = fft(a[0::2]), fft(a[1::2])
+    turns = [cmath.exp(-2j * math.pi * k / n) * odd[k] for k in range(n // 2)]
+    return [even[k] + turns[k] for k in range(n // 2)] + [even[k] - turns[k] for k in range(n // 2)]
+
+
+def cepstra(samples):
+    """Mel cepstra as tst_clips takes them: 25 ms frames every 10 ms,
+    pre-emphasis 0.97, Hamming, 26 mel bands 100 Hz-8 kHz, c1..c12."""
+    bands, size = 26, 1024
+    frame, hop = int(0.025 * RATE), int(0.010 * RATE)
+
+    def mel(f):
+        return 2595 * math.log10(1 + f / 700)
+
+    edges = [700 * (10 ** ((mel(100) + (mel(8000) - mel(100)) * b / (bands + 1)) / 2595) - 1)
+             * size / RATE for b in range(bands + 2)]
+    window = [0.54 - 0.46 * math.cos(2 * math.pi * n / (frame - 1)) for n in range(frame)]
+    x = [v / 32768 for v in samples]
+    out = []
+    for at in range(0, len(x) - frame + 1, hop):
+        spectrum = fft([(x[at + n] - 0.97 * (x[at + n - 1] if at + n else 0)) * window[n]
+                        for n in range(frame)] + [0j] * (size - frame))
+        logs = []
+        for b in range(bands):
+            energy = 0.0
+            for k in range(math.ceil(edges[b]), min(int(edges[b + 2]), size // 2) + 1):
+                w = ((k - edges[b]) / (edges[b + 1] - edges[b]) if k < edges[b + 1]
+                     else (edges[b + 2] - k) / (edges[b + 2] - edges[b + 1]))
+                energy += w * abs(spectrum[k]) ** 2
+            logs.append(math.log(max(energy, 1e-10)))
+        out.append([sum(logs[b] * math.cos(math.pi * (i + 1) * (b + 0.5) / bands)
+                        for b in range(bands)) for i in range(12)])
+    return out
+
+
+def warped_distance(a, b):
+    """Mean distance of two runs of cepstra along their cheapest time warp."""
+    row = [0.0] + [math.inf] * len(b)
+    for u in a:
+        nxt = [math.inf]
+        for j, v in enumerate(b):
+            d = math.sqrt(sum((p - q) ** 2 for p, q in zip(u, v)))
+            nxt.append(d + min(row[j], row[j + 1], nxt[j]))
+        row = nxt
+    return row[-1] / (len(a) + len(b))
+
+
+def found(samples, clip, first):
+    """Where clip starts in samples, near the sound that starts at first."""
+    lead, head = first_loud(clip), min(len(clip), 2000)
+    return max((match(samples[p:p + head], clip[:head]), p)
+               for p in range(first - lead - 300, first - lead + 301))[1]
+
+
+def scenario_alif(game, ctx):
+    if any(clip_samples(name) is None for name in ALIF):
+        log("ok: a teacher's alif recording is played resampled: nothing to compare")
+        return
+    game.click(MENU, "vowels")
+    game.activate(VOWELS)
+    e2e.start_fast(game, VOWELS)
+    wait_for("all four forms of alif asked for",
+             lambda: set(ALIF) <= {name for _, _, name in says(ctx.trace)}, timeout=60)
+    time.sleep(1.0)  # the last one heard whole
+    ended = time.monotonic()
+    game.click(VOWELS, "exit")
+    e2e.wait_ended(game)
+    start, samples = ctx.recorder.stop()
+    asked = says(ctx.trace)
+    forms = {name: cepstra(clip_samples(name)) for name in ALIF}
+    for i, (at, _, name) in enumerate(asked):
+        if name not in ALIF:
+            continue
+        asked_at = int((at - start) * RATE)
+        next_at = int(((asked[i + 1][0] if i + 1 < len(asked) else ended) - start) * RATE)
+        first = first_loud(samples, asked_at, next_at)
+        if first is None:
+            raise Failure(f"{name} asked for at {at:.3f} was never heard")
+        clip = clip_samples(name)
+        s = found(samples, clip, first)
+        heard_as = cepstra(samples[s:min(s + len(clip), next_at)])
+        distances = sorted((warped_distance(heard_as, c), form) for form, c in forms.items())
+        log(f"   {name}: " + ", ".join(f"{form} {d:.2f}" for d, form in distances))
+        if distances[0][1] != name:
+            raise Failure(f"{name} sounded nearest to {distances[0][1]}")
+        if distances[1][0] <= FORMS_APART:
+            raise Failure(f"{name} sounded close to {distances[1][1]} ({distances[1][0]:.2f})")
+    log("ok: each form of alif heard as itself, apart from the others")
+
+
 def scenario_quiet(game, ctx):
     """No sound to be had: the game plays on, and ends, as without sound."""
     play_both(game, answer_wait=0.5)
@@ -241,6 +346,7 @@ def scenario_quiet(game, ctx):
 SCENARIOS = {
     "turns": scenario_turns,
     "muted": scenario_muted,
+    "alif": scenario_alif,
     "no-server": scenario_quiet,
     "deaf": scenario_quiet,
 }

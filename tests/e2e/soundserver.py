@@ -9,7 +9,7 @@ import threading
 import time
 import wave
 
-from huruf_e2e import Failure, die_with_parent, wait_for
+from session import Failure, die_with_parent, wait_for
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 VOICE = os.path.join(HERE, "..", "..", "src", "voice")

@@ -16,12 +16,10 @@ import sys
 import tempfile
 import time
 
-from huruf_e2e import MENU, LETTERS, PLACES, TWIPS_PER_PIXEL, Failure, die_with_parent, stop_processes, wait_for
+from huruf_e2e import MENU, LETTERS, PLACES, TWIPS_PER_PIXEL
+from session import Failure, Session, die_with_parent, wait_for
 
-HERE = os.path.dirname(os.path.abspath(__file__))
 REFUSED = "needs a graphical display"
-# What the X tools print is read in a UTF-8 locale, whatever the game runs in.
-TOOLS_ENV = {"LC_ALL": "C.UTF-8"}
 
 
 def free_x_display():
@@ -32,56 +30,9 @@ def free_x_display():
     return str(n)
 
 
-class Server:
-    """A private Xvfb, with openbox when asked; stopped by stop() whatever happened."""
-
-    def __init__(self, workdir, size="1280x1024", depth=24, wm=True, auth=False, tcp_only=False):
-        self.workdir, self.size, self.depth = workdir, size, depth
-        self.wm, self.auth, self.tcp_only = wm, auth, tcp_only
-        self.procs = []
-        self.env = {}
-
-    def spawn(self, argv, **kw):
-        p = subprocess.Popen(argv, preexec_fn=die_with_parent, stdout=subprocess.DEVNULL,
-                             stderr=subprocess.DEVNULL, **kw)
-        self.procs.append(p)
-        return p
-
-    def start(self):
-        args = ["Xvfb", "-screen", "0", f"{self.size}x{self.depth}", "-noreset"]
-        args += ["-listen", "tcp", "-nolisten", "unix", "-nolisten", "local"] if self.tcp_only \
-            else ["-nolisten", "tcp"]
-        if self.auth:
-            # The server admits only holders of a cookie that nobody holds.
-            cookies = os.path.join(self.workdir, "xauthority")
-            open(cookies, "w").close()
-            cookie = subprocess.run(["mcookie"], capture_output=True, text=True, check=True).stdout.strip()
-            subprocess.run(["xauth", "-q", "-f", cookies, "add", ":0", ".", cookie], check=True)
-            args += ["-auth", cookies]
-        read_end, write_end = os.pipe()
-        self.spawn(args + ["-displayfd", str(write_end)], pass_fds=[write_end])
-        os.close(write_end)
-        with os.fdopen(read_end) as f:
-            number = f.readline().strip()
-        if not number:
-            raise Failure("the X server did not start")
-        self.display = ":" + number
-        self.socket = "/tmp/.X11-unix/X" + number
-        self.env = {"DISPLAY": self.display}
-        if self.wm:
-            self.spawn(["openbox", "--sm-disable", "--config-file", os.path.join(HERE, "openbox-rc.xml")],
-                       env=self.tool_env())
-            wait_for("the window manager", lambda: "window id" in self.tool(
-                "xprop", "-root", "_NET_SUPPORTING_WM_CHECK"))
-
-    def tool_env(self):
-        return dict(os.environ, **self.env, **TOOLS_ENV)
-
-    def tool(self, *argv):
-        return subprocess.run(argv, capture_output=True, text=True, env=self.tool_env(), timeout=30).stdout
-
-    def stop(self):
-        stop_processes(self.procs)
+def Server(workdir, wm=True, **options):
+    """A private X server, with a window manager unless told otherwise."""
+    return Session(workdir, wm=wm, **options)
 
 
 class Game:
@@ -220,8 +171,8 @@ def refused(*words):
     return ("refused", words)
 
 
-def starts(check=None, says=None):
-    return ("starts", check, says)
+def starts(check=None, says=None, never=None):
+    return ("starts", check, says, never)
 
 
 def cases(workdir):
@@ -271,8 +222,8 @@ def cases(workdir):
          starts(windowed_after_full_screen)),
         ("a 640x480 screen", {"size": "640x480"}, {}, [], starts(corner_on_screen)),
         ("1280x1024 at twice the scale", {}, {"QT_SCALE_FACTOR": "2"}, [], starts(corner_on_screen)),
-        ("no Arabic font", {}, {"latin_fonts_only": True}, [],
-         starts(says="install the Debian package fonts-hosny-amiri")),
+        ("no Arabic font installed: the built-in one draws", {}, {"latin_fonts_only": True}, [],
+         starts(never="font")),
         ("the legacy title under LANG=C", {}, {"LANG": "C", "LC_ALL": "C"}, [], starts(legacy_title)),
         ("a drill destroyed by another program", {}, {}, [], starts(drill_destroyed_comes_back)),
         ("a drill moved off the screen", {"wm": False}, {}, [], starts(drill_off_screen_comes_back)),
@@ -373,6 +324,8 @@ def run_case(huruf, workdir, name, server_opts, extra, options, outcome):
                 raise Failure(f"standard error {text!r}")
         elif says and not any(says in line for line in lines):
             raise Failure(f"standard error {text!r} does not say {says!r}")
+        elif outcome[0] == "starts" and outcome[3] and outcome[3] in text:
+            raise Failure(f"standard error {text!r} speaks of {outcome[3]!r}")
     finally:
         if game is not None and game.poll() is None:
             game.terminate()

@@ -1,7 +1,7 @@
 // What a drill says: the target as each turn begins (and as the start button
 // sets the fall going), and a sound for each answer. It only watches: it
-// listens to the signals the handlers already raise, after the handlers, and
-// changes nothing on the screen.
+// listens to what the drill says its handlers did, and changes nothing on the
+// screen.
 #pragma once
 
 #include <QObject>
@@ -23,7 +23,7 @@ public:
 
 private:
     // What an event did that may call for a clip.
-    enum class Seen { TurnBegun, RightCounted, TryCounted };
+    enum class Seen { TurnBegun, Right, Wrong };
 
     DrillVoice(DrillScreen &screen, Voice &voice);
     void ask(Seen seen);
@@ -31,5 +31,5 @@ private:
     DrillScreen &m_screen;
     Voice &m_voice;
     bool m_queued = false;
-    bool m_turn = false, m_right = false, m_tries = false;
+    bool m_turn = false, m_right = false, m_wrong = false;
 };

@@ -1,0 +1,190 @@
+#!/usr/bin/python3
+# A test session of its own for everything that drives the real program: an
+# X server (Xvfb) on a free display, a window manager and a session bus when
+# asked for, and the programs started in it; stop() ends them all, newest
+# first, also when the test fails. Used by the real-window tests, the
+# benchmark, the screenshots and the package's start-up check.
+#
+# From a shell script, a command run inside a session of its own:
+#   session.py [--screen WxH] [--wm] [--bus] -- COMMAND [ARGS...]
+# runs COMMAND with DISPLAY (and DBUS_SESSION_BUS_ADDRESS) set and ends with
+# its status, the session stopped after it.
+import argparse
+import ctypes
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+# What the X tools print is read in a UTF-8 locale, whatever the game runs in.
+TOOLS_ENV = {"LC_ALL": "C.UTF-8"}
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_for(what, condition, timeout=15.0, every=0.05):
+    """Polls condition until it returns something true; fails after timeout."""
+    end = time.monotonic() + timeout
+    last = None
+    while time.monotonic() < end:
+        try:
+            last = condition()
+        except Exception as error:  # the tree may be rebuilt under our feet
+            last = error
+        if last and not isinstance(last, Exception):
+            return last
+        time.sleep(every)
+    raise Failure(f"timed out waiting for {what} (last: {last!r})")
+
+
+def stop_processes(procs):
+    """Ends the processes a test started, the last started first."""
+    for p in reversed(procs):
+        if p.poll() is None:
+            p.terminate()
+            try:
+                p.wait(5)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                p.wait()
+
+
+def die_with_parent():
+    # Every process a session starts ends with the script, however it ends.
+    libc = ctypes.CDLL("libc.so.6", use_errno=True)
+    PR_SET_PDEATHSIG = 1
+    libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+def read_line(fd, what, timeout=30):
+    """The first line a starting server writes on fd (its display, its bus)."""
+    import select
+    text = b""
+    end = time.monotonic() + timeout
+    while not text.endswith(b"\n"):
+        left = end - time.monotonic()
+        if left <= 0 or not select.select([fd], [], [], left)[0]:
+            break
+        chunk = os.read(fd, 256)
+        if not chunk:
+            break
+        text += chunk
+    os.close(fd)
+    if not text.strip():
+        raise Failure(f"{what} did not start")
+    return text.decode().strip()
+
+
+class Session:
+    """An X server on a free display, with a window manager and a session bus
+    when asked for. env holds what a program in the session needs (DISPLAY,
+    DBUS_SESSION_BUS_ADDRESS); spawn() starts one that stop() ends."""
+
+    def __init__(self, workdir=None, size="1280x1024", depth=24, wm=False, bus=False,
+                 tcp_only=False, auth=False):
+        self.size, self.depth = size, depth
+        self.wm, self.bus, self.tcp_only, self.auth = wm, bus, tcp_only, auth
+        self.own_workdir = workdir is None
+        self.workdir = workdir or tempfile.mkdtemp(prefix="huruf-session-")
+        self.procs = []
+        self.env = {}
+        self.display = self.socket = None
+
+    def __enter__(self):
+        self.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+
+    def screen_size(self):
+        w, h = self.size.split("x")
+        return int(w), int(h)
+
+    def spawn(self, argv, quiet=True, **kw):
+        if quiet:
+            kw.setdefault("stdout", subprocess.DEVNULL)
+            kw.setdefault("stderr", subprocess.DEVNULL)
+        p = subprocess.Popen(argv, preexec_fn=die_with_parent, **kw)
+        self.procs.append(p)
+        return p
+
+    def start(self):
+        args = ["Xvfb", "-screen", "0", f"{self.size}x{self.depth}", "-noreset"]
+        args += ["-listen", "tcp", "-nolisten", "unix", "-nolisten", "local"] if self.tcp_only \
+            else ["-nolisten", "tcp"]
+        if self.auth:
+            # The server admits only holders of a cookie that nobody holds.
+            cookies = os.path.join(self.workdir, "xauthority")
+            open(cookies, "w").close()
+            cookie = subprocess.run(["mcookie"], capture_output=True, text=True, check=True).stdout.strip()
+            subprocess.run(["xauth", "-q", "-f", cookies, "add", ":0", ".", cookie], check=True)
+            args += ["-auth", cookies]
+        # Xvfb picks a free display itself and writes its number to the pipe,
+        # so that sessions side by side (and a developer's own X) never clash.
+        read_end, write_end = os.pipe()
+        self.spawn(args + ["-displayfd", str(write_end)], pass_fds=[write_end])
+        os.close(write_end)
+        number = read_line(read_end, "the X server")
+        self.display = ":" + number
+        self.socket = "/tmp/.X11-unix/X" + number
+        self.env = {"DISPLAY": self.display}
+        if self.bus:
+            read_end, write_end = os.pipe()
+            self.spawn(["dbus-daemon", "--session", "--nofork", f"--print-address={write_end}",
+                        f"--address=unix:dir={self.workdir}"], pass_fds=[write_end])
+            os.close(write_end)
+            self.env["DBUS_SESSION_BUS_ADDRESS"] = read_line(read_end, "the session bus")
+        if self.wm:
+            self.spawn(["openbox", "--sm-disable", "--config-file", os.path.join(HERE, "openbox-rc.xml")],
+                       env=self.tool_env())
+            wait_for("the window manager", lambda: "window id" in self.tool(
+                "xprop", "-root", "_NET_SUPPORTING_WM_CHECK"))
+
+    def tool_env(self):
+        return dict(os.environ, **self.env, **TOOLS_ENV)
+
+    def tool(self, *argv):
+        """What an X tool prints about the session."""
+        return subprocess.run(argv, capture_output=True, text=True, env=self.tool_env(), timeout=30).stdout
+
+    def stop(self):
+        stop_processes(self.procs)
+        self.procs = []
+        if self.own_workdir:
+            shutil.rmtree(self.workdir, ignore_errors=True)
+
+
+def main():
+    ap = argparse.ArgumentParser(description="Runs a command in a test session of its own.")
+    ap.add_argument("--screen", default="1280x1024", help="WIDTHxHEIGHT")
+    ap.add_argument("--wm", action="store_true", help="with a window manager")
+    ap.add_argument("--bus", action="store_true", help="with a session bus")
+    ap.add_argument("command", nargs=argparse.REMAINDER)
+    args = ap.parse_args()
+    command = args.command[1:] if args.command[:1] == ["--"] else args.command
+    if not command:
+        ap.error("no command")
+    session = Session(size=args.screen, wm=args.wm, bus=args.bus)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+    try:
+        session.start()
+        env = dict(os.environ, **session.env)
+        env.pop("WAYLAND_DISPLAY", None)
+        code = subprocess.run(command, env=env, preexec_fn=die_with_parent).returncode
+    except Failure as error:
+        print(f"session.py: {error}", file=sys.stderr)
+        code = 1
+    finally:
+        session.stop()
+    sys.exit(code)
+
+
+if __name__ == "__main__":
+    main()
