@@ -7,7 +7,6 @@
 
 #include "formruntime.h"
 #include "trace.h"
-#include "trace_p.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -22,8 +21,6 @@
 #include <emscripten.h>
 #include <emscripten/bind.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -89,17 +86,6 @@ private:
     bool m_shown = false;
 };
 
-void traceLine(const char *what, const QString &name)
-{
-    if (!trace::enabled())
-        return;
-    char line[160];
-    const int n = std::snprintf(line, sizeof line, "%lld %s %s\n", trace::platform::nowNs(), what,
-                                name.toUtf8().constData());
-    if (n > 0)
-        trace::platform::writeLine(line, std::min<std::size_t>(n, sizeof line - 1));
-}
-
 QJsonObject describe(QAccessibleInterface *node)
 {
     static const QMetaEnum roles = QMetaEnum::fromType<QAccessible::Role>();
@@ -152,9 +138,9 @@ void adopt(FormRuntime &runtime)
     runtime.setFullScreen(true);
     QCoreApplication::instance()->installEventFilter(new PageWatch(&runtime));
     QObject::connect(&runtime, &FormRuntime::screenUnloaded, &runtime,
-                     [](const QString &name) { traceLine("unloaded", name); });
+                     [](const QString &name) { trace::note("unloaded", name.toUtf8().constData()); });
     QObject::connect(&runtime, &FormRuntime::programEnded, &runtime, [] {
-        traceLine("ended", QStringLiteral("huruf"));
+        trace::note("ended", "huruf");
         hurufPageEvent("huruf:ended");
     });
 }

@@ -114,6 +114,11 @@ void say(const QObject *window, const char *clip)
     writeLine("say %s %s\n", window->objectName().toUtf8().constData(), clip);
 }
 
+void note(const char *what, const char *name)
+{
+    writeLine("%s %s\n", what, name);
+}
+
 } // namespace detail
 
 void install()

@@ -6,7 +6,7 @@
 # from its accessibility tree (asked through the page), what it says and
 # when it draws from its trace in the browser's console.
 #
-#   huruf_web.py SITE SCENARIO [--desktop HURUF]
+#   huruf_web.py SITE SCENARIO --desktop HURUF
 # Scenarios: menu, letters, vowels, exit, voice, touch, offline, resize.
 # menu compares the page with the desktop program's full screen (HURUF, on a
 # virtual X display of its own).
@@ -26,7 +26,11 @@ sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 import cdp  # noqa: E402
 from cdp import Failure  # noqa: E402
 # The game's screens as the desktop tests know them: titles, client sizes
-# and the controls' places in twips.
+# and the controls' places in twips, from huruf-layouts beside the desktop
+# program (the same layouts are built into the page).
+if "--desktop" in sys.argv and not os.environ.get("HURUF_LAYOUTS"):
+    os.environ["HURUF_LAYOUTS"] = os.path.join(
+        os.path.dirname(os.path.abspath(sys.argv[sys.argv.index("--desktop") + 1])), "huruf-layouts")
 from huruf_e2e import CLIENT, LETTERS, MENU, PIECES, PLACES, RIGHT, START, STOP, TRIES, \
     TWIPS_PER_PIXEL, VOWELS  # noqa: E402
 
@@ -260,7 +264,7 @@ def play_drill(game, title, select, loaded):
     expect("counters after a wrong answer", game.counters(title), (1, 2))
     game.browser.key("Escape")
     wait_for("Esc going back", lambda: game.visible_frames() == [MENU])
-    expect("the menu in front", game.active(), MENU)
+    wait_for("the menu in front", lambda: game.active() == MENU)
 
 
 # --- pictures -------------------------------------------------------------------
@@ -361,8 +365,6 @@ def scenario_menu(game, args):
     expect("requests to other origins", foreign, [])
     expect("cookies and local storage", game.browser.evaluate(
         "[document.cookie, localStorage.length, sessionStorage.length]"), ["", 0, 0])
-    if not args.desktop:
-        raise Failure("no desktop program to compare the menu with (--desktop)")
     reference = desktop_menu(args.desktop, args.workdir, game.viewport())
     out = subprocess.run(["/usr/bin/compare", "-metric", "AE", "-fuzz", FUZZ, shot, reference,
                           os.path.join(args.workdir, "menu-difference.png")],
@@ -529,7 +531,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("site")
     parser.add_argument("scenario", choices=sorted(SCENARIOS))
-    parser.add_argument("--desktop", help="the desktop program, for the menu's comparison")
+    parser.add_argument("--desktop", required=True,
+                        help="the desktop program: its layouts, and its menu to compare with")
     parser.add_argument("--keep", action="store_true", help="keep the screenshots and logs")
     args = parser.parse_args()
     args.workdir = tempfile.mkdtemp(prefix=f"huruf-web-{args.scenario}-")
