@@ -3,5 +3,5 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/scripts/setup.sh"
 huruf_install "${HURUF_PACKAGES[@]}"
-huruf_build
+HURUF_TARGETS=huruf huruf_build
 exec "$HURUF_BUILD/huruf" "$@"

@@ -13,7 +13,10 @@
 #   check.sh starts DEBDIR BUILD   its program, unpacked, starts to the menu
 #                                  and ends from its exit button (BUILD holds
 #                                  huruf-layouts)
+# The settings a packager gives CMake come from CTest's environment.
 set -euo pipefail
+: "${HURUF_APPSTREAM_ID:=org.example.huruf}"
+: "${HURUF_MAINTAINER:=The Huruf team <team@huruf.example.org>}"
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
@@ -60,7 +63,7 @@ desktop)
 
 appstream)
     need appstreamcli
-    metainfo=$1/usr/share/metainfo/org.example.huruf.metainfo.xml
+    metainfo=$1/usr/share/metainfo/$HURUF_APPSTREAM_ID.metainfo.xml
     [[ -f $metainfo ]] || fail "no metainfo at $metainfo"
     appstreamcli validate --no-net --explain "$metainfo"
     # And together with the rest of the tree: the desktop entry it launches
@@ -96,7 +99,7 @@ contents)
     field() { dpkg-deb --field "$deb" "$1"; }
     [[ $(field Package) == huruf ]] || fail "Package: $(field Package)"
     [[ $(field Section) == education ]] || fail "Section: $(field Section)"
-    [[ $(field Maintainer) == "The Huruf team <team@huruf.example.org>" ]] \
+    [[ $(field Maintainer) == "$HURUF_MAINTAINER" ]] \
         || fail "Maintainer: $(field Maintainer)"
     depends=$(field Depends)
     echo "Depends: $depends"
@@ -116,7 +119,7 @@ contents)
     dpkg-deb -x "$deb" "$root"
     for f in usr/bin/huruf \
              usr/share/applications/huruf.desktop \
-             usr/share/metainfo/org.example.huruf.metainfo.xml \
+             usr/share/metainfo/$HURUF_APPSTREAM_ID.metainfo.xml \
              usr/share/icons/hicolor/scalable/apps/huruf.svg \
              usr/share/man/man1/huruf.1.gz \
              usr/share/doc/huruf/copyright \

@@ -36,7 +36,7 @@ done
 if [[ -z $bin ]]; then
     source "$root/scripts/setup.sh"
     [[ -x $HURUF_BUILD/huruf && -x $HURUF_BUILD/huruf-layouts ]] ||
-        { huruf_build >/dev/null && cmake --build "$HURUF_BUILD" --target huruf huruf-layouts >/dev/null; }
+        HURUF_TARGETS="huruf huruf-layouts" huruf_build >/dev/null
     bin=$HURUF_BUILD/huruf
 fi
 bin=$(realpath "$bin")

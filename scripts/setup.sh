@@ -37,9 +37,13 @@ huruf_install() {
 
 # Configures on the first build, and again whenever it is given CMake flags
 # (huruf_build -DHURUF_BENCH=ON), so that flags reach an existing build too.
+# Builds everything, or only the targets HURUF_TARGETS names (run.sh: the
+# game alone, not the test suite).
 huruf_build() {
     if [ ! -f "$HURUF_BUILD/CMakeCache.txt" ] || [ $# -gt 0 ]; then
         cmake -S "$HURUF_ROOT" -B "$HURUF_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
     fi
-    cmake --build "$HURUF_BUILD" --parallel
+    local targets=()
+    [ -z "${HURUF_TARGETS:-}" ] || read -r -a targets <<<"$HURUF_TARGETS"
+    cmake --build "$HURUF_BUILD" --parallel ${targets[@]+--target "${targets[@]}"}
 }

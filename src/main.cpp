@@ -12,6 +12,32 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// How long the way out waits for the sound: a sound server that takes the
+// connection and never answers must not keep the game from ending.
+constexpr int EndWaitMs = 200;
+
+AudioPlayer *g_player = nullptr;
+bool g_mainEnds = false;
+
+// The way out that main does not take: the toolkit ends the process itself
+// (exit(1) when the display's connection is lost). Made an exit handler once
+// the sound libraries are in, so that it runs before their own clean-up, which
+// would wait for a sound thread held up in them.
+void endBesideMain()
+{
+    if (g_mainEnds || !g_player || g_player->shutdown(QDeadlineTimer(EndWaitMs)))
+        return;
+    std::fflush(nullptr);
+    std::_Exit(EXIT_FAILURE);
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     startup::reopenClosedStreams();
@@ -31,6 +57,7 @@ int main(int argc, char *argv[])
 
     // The drills speak; --mute starts them silent and Ctrl+M switches.
     AudioPlayer player;
+    g_player = &player;
     Voice voice(&player);
     voice.setMuted(QApplication::arguments().contains(QLatin1String("--mute")));
     installMuteKey(voice);
@@ -42,6 +69,17 @@ int main(int argc, char *argv[])
     // Full screen from the start, for a child at a projector or a big screen.
     if (QApplication::arguments().contains(QStringLiteral("--fullscreen")))
         runtime.setFullScreen(true);
-    player.startAfterFirstPaint(runtime.ShowScreen(runtime.startScreen()));
-    return QApplication::exec();
+    player.startAfterFirstPaint(runtime.ShowScreen(runtime.startScreen()), [] { std::atexit(endBesideMain); });
+    const int status = QApplication::exec();
+
+    // Every window is gone and nothing is left to save. The sound thread ends
+    // within a moment or not at all (a server that does not answer); then the
+    // sound libraries' own clean-up would wait for it as well, and the game
+    // ends here without it, with the status it was to end with.
+    g_mainEnds = true;
+    if (!player.shutdown(QDeadlineTimer(EndWaitMs))) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

@@ -22,7 +22,7 @@ constexpr const char *Marks[] = {"fatha", "kasra", "damma", "sukun"};
 // copy of it: 0; ت and ث, the nearest two letters: about 3.2).
 constexpr double SameSound = 2.0;
 // The four forms of one letter lie further apart than this (بَ and بْ, the
-// nearest two today: about 13.8).
+// nearest two in the committed set: about 13.8).
 constexpr double FormsApart = 8.0;
 // A heavy letter backs its vowel: F2 lower than after its light fellow by at
 // least this (backed a about 1115 Hz, plain a about 1440 Hz).
@@ -234,7 +234,8 @@ void tst_Clips::noTwoCaptionsOfADrillSoundTheSame()
 }
 
 // ص ض ط ظ, and خ غ ق, make their vowel heavy: its second formant lies well
-// below the same vowel's beside a light letter made in about the same place.
+// below the same vowel's beside a light letter (the one made in about the same
+// place, where there is one).
 void tst_Clips::heavyLettersBackTheirVowel_data()
 {
     QTest::addColumn<QString>("heavy");

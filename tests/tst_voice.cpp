@@ -2,7 +2,9 @@
 // that only writes down what it is asked to play.
 #include "gamefixture.h"
 
+#include "audioplayer.h"
 #include "mutekey.h"
+#include "soundworker.h"
 #include "voice.h"
 #include "wavclip.h"
 
@@ -102,6 +104,9 @@ private slots:
     void everyClipIsEmbeddedAndShort();
     void readWav_data();
     void readWav();
+    void newestRequestWins_data();
+    void newestRequestWins();
+    void messageFilterGoesWithThePlayer();
 };
 
 // Each selector and each of its four choices as the target of a turn: the
@@ -399,6 +404,73 @@ void tst_Voice::readWav()
     QCOMPARE(int(clip->format.sampleFormat()), sampleFormat);
     QCOMPARE(clip->format.channelCount(), channels);
     QCOMPARE(int(clip->samples.size()), samples);
+}
+
+namespace {
+
+// The sound thread's worker without the sound: what it is given to play.
+struct ServedWorker : SoundWorker
+{
+    QStringList served;
+    void open(const QHash<QString, QString> &) override {}
+    void close() override {}
+    void play(const QString &name) override { served << name; }
+    void stop() override { served << QStringLiteral("stop"); }
+};
+
+} // namespace
+
+// Requests wait in the sound thread's queue while it is busy (connecting, or
+// reading the clips): of those waiting, only the newest is served. An older
+// one played after a newer was asked for would be heard out of turn, or would
+// cut the newer one short.
+void tst_Voice::newestRequestWins_data()
+{
+    QTest::addColumn<QString>("script"); // a clip's name, "-" silence, "|" the thread serves
+    QTest::addColumn<QString>("served");
+    QTest::newRow("one at a time") << "a | b | - |" << "a b stop";
+    QTest::newRow("three waiting") << "a b c |" << "c";
+    QTest::newRow("silence after a clip") << "a - |" << "stop";
+    QTest::newRow("a clip after silence") << "a - b |" << "b";
+    QTest::newRow("waiting twice") << "a b | c - d e |" << "b e";
+}
+
+void tst_Voice::newestRequestWins()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, served);
+    ServedWorker worker;
+    for (const QString &step : script.split(u' ')) {
+        if (step == u'|')
+            QCoreApplication::sendPostedEvents(&worker, QEvent::MetaCall);
+        else
+            worker.ask(step == u'-' ? QString() : step);
+    }
+    QCOMPARE(worker.served, served.split(u' '));
+}
+
+namespace {
+QStringList g_messages;
+void keepMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    g_messages << message;
+}
+} // namespace
+
+// The player holds back only what the sound's threads say, and only while it
+// lives: the game's own warnings pass, and its handler goes with it.
+void tst_Voice::messageFilterGoesWithThePlayer()
+{
+    const QtMessageHandler before = qInstallMessageHandler(keepMessage);
+    {
+        AudioPlayer player; // no sound module beside the tests: silent
+        player.start();
+        qWarning("from the game");
+        QVERIFY(player.shutdown(QDeadlineTimer(0)));
+    }
+    qWarning("after the player");
+    QVERIFY(qInstallMessageHandler(before) == keepMessage);
+    QCOMPARE(g_messages, (QStringList{QStringLiteral("from the game"), QStringLiteral("after the player")}));
 }
 
 QTEST_MAIN(tst_Voice)

@@ -8,42 +8,60 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QEventLoop>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
+#include <utility>
 
 namespace {
 
 // How long after the first frame the sound thread starts.
 constexpr int StartDelayMs = 100;
-// How long the way out waits for the sound thread: a server that does not
-// answer must not keep the game from ending.
-constexpr int ExitWaitMs = 300;
 
 // The sound thread's own complaints (a missing server, a failed stream) are
 // the user's world, not the game's: they are summed up in one line of ours.
+// They come from the sound thread and from the sound client library's own
+// threads, which Qt did not start and which run no Qt event loop; every other
+// thread's messages go on as they came.
 std::atomic<QThread *> g_soundThread{nullptr};
 QtMessageHandler g_previousHandler = nullptr;
 
+bool fromSound()
+{
+    QThread *here = QThread::currentThread();
+    if (here == g_soundThread.load())
+        return true;
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && here != app->thread() && !here->eventDispatcher();
+}
+
 void filterMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    const bool fromSound = QThread::currentThread() == g_soundThread.load()
-        || QByteArray(context.category ? context.category : "").startsWith("qt.multimedia")
-        || message.startsWith(QLatin1String("PulseAudioService"));
-    if (fromSound && type != QtFatalMsg)
+    if (type != QtFatalMsg && fromSound())
         return;
     if (g_previousHandler)
         g_previousHandler(type, context, message);
 }
 
-void sayNoSound()
+// One line for each change the user would want to know of; the worker says
+// each once.
+void sayNews(SoundNews news)
 {
-    static std::atomic<bool> said{false};
-    if (!said.exchange(true))
+    switch (news) {
+    case SoundNews::NoOutput:
         std::fputs("huruf: no sound output; playing silently\n", stderr);
+        break;
+    case SoundNews::Lost:
+        std::fputs("huruf: the sound output is lost; playing silently until it is back\n", stderr);
+        break;
+    case SoundNews::Back:
+        std::fputs("huruf: the sound output is back\n", stderr);
+        break;
+    }
 }
 
 } // namespace
@@ -52,28 +70,44 @@ AudioPlayer::AudioPlayer() = default;
 
 AudioPlayer::~AudioPlayer()
 {
-    if (!m_thread)
-        return;
-    QMetaObject::invokeMethod(m_worker, [w = m_worker] { w->close(); }, Qt::QueuedConnection);
-    if (m_thread->wait(QDeadlineTimer(ExitWaitMs))) {
-        delete m_worker;
-        delete m_thread;
-        return;
+    if (m_thread.joinable())
+        qFatal("AudioPlayer: destroyed while its sound thread runs (shutdown() first)");
+    if (m_filtering) {
+        // Ours unless a handler was installed after it, which then stays.
+        const QtMessageHandler current = qInstallMessageHandler(g_previousHandler);
+        if (current != filterMessages)
+            qInstallMessageHandler(current);
+        g_soundThread = nullptr;
     }
-    // The thread is still waiting on a sound server that does not answer, and
-    // Qt's own clean-up at the end of the process would wait for it too. The
-    // windows are gone and nothing is left to save: end here, with the status
-    // the exit buttons give.
-    std::fflush(nullptr);
-    std::_Exit(EXIT_SUCCESS);
 }
 
-void AudioPlayer::start()
+bool AudioPlayer::shutdown(QDeadlineTimer deadline)
+{
+    if (!m_thread.joinable())
+        return true;
+    SoundWorker *worker = std::exchange(m_worker, nullptr);
+    QMetaObject::invokeMethod(worker, [worker, loop = m_loop] {
+        worker->close();
+        loop->quit();
+    }, Qt::QueuedConnection);
+    if (!m_ended.tryAcquire(1, int(std::max<qint64>(0, deadline.remainingTime())))) {
+        // Held up in the sound system: left to the end of the process.
+        m_thread.detach();
+        return false;
+    }
+    // Only the thread's own end is left: joined, so that no thread is still
+    // going away while the process ends.
+    m_thread.join();
+    return true;
+}
+
+void AudioPlayer::start(void (*loaded)())
 {
     if (m_started)
         return;
     m_started = true;
     g_previousHandler = qInstallMessageHandler(filterMessages);
+    m_filtering = true;
     // The sound module beside the program (a build tree), else where it is
     // installed; without it the game plays silently.
     const QString here = QCoreApplication::applicationDirPath() + u'/';
@@ -82,34 +116,48 @@ void AudioPlayer::start()
         module = here + QStringLiteral(HURUF_SOUND_MODULE);
     const auto make = reinterpret_cast<MakeSoundWorker>(QLibrary(module).resolve(MakeSoundWorkerSymbol));
     if (!make) {
-        sayNoSound();
+        sayNews(SoundNews::NoOutput);
         return;
     }
+    if (loaded)
+        loaded();
     QHash<QString, QString> clipPaths;
     for (const QString &name : clips::names())
         clipPaths.insert(name, clips::path(name));
-    m_thread = new QThread;
-    m_thread->setObjectName(QStringLiteral("sound"));
-    g_soundThread = m_thread;
-    m_worker = make(&sayNoSound);
-    m_worker->moveToThread(m_thread);
-    QObject::connect(m_thread, &QThread::started, m_worker, [w = m_worker, clipPaths] { w->open(clipPaths); });
-    m_thread->start();
+    m_thread = std::thread([this, make, clipPaths] {
+        QEventLoop loop;
+        m_loop = &loop;
+        m_soundThread = QThread::currentThread();
+        g_soundThread = m_soundThread;
+        // Made here, so that it and all it makes belong to this thread.
+        m_worker = make(&sayNews);
+        SoundWorker *worker = m_worker;
+        m_ready.release();
+        worker->open(clipPaths);
+        loop.exec();
+        // What the worker let go of (its last stream) goes before it does.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete worker;
+        m_ended.release();
+    });
+    // Only until the worker stands: it has not spoken to the sound system yet.
+    m_ready.acquire();
 }
 
-void AudioPlayer::startAfterFirstPaint(QObject *window)
+void AudioPlayer::startAfterFirstPaint(QObject *window, void (*loaded)())
 {
     // One look at the window's events, removed once it has painted.
     class FirstPaint : public QObject
     {
     public:
-        FirstPaint(QObject *window, AudioPlayer &player) : QObject(window), m_player(player) {}
+        FirstPaint(QObject *window, AudioPlayer &player, void (*loaded)())
+            : QObject(window), m_player(player), m_loaded(loaded) {}
         bool eventFilter(QObject *, QEvent *event) override
         {
             if (event->type() == QEvent::Paint) {
                 // A moment after the pass of the event loop that paints the
                 // frame, so that nothing of the sound system competes with it.
-                QTimer::singleShot(StartDelayMs, parent(), [p = &m_player] { p->start(); });
+                QTimer::singleShot(StartDelayMs, parent(), [p = &m_player, l = m_loaded] { p->start(l); });
                 deleteLater();
                 parent()->removeEventFilter(this);
             }
@@ -118,25 +166,19 @@ void AudioPlayer::startAfterFirstPaint(QObject *window)
 
     private:
         AudioPlayer &m_player;
+        void (*m_loaded)();
     };
-    window->installEventFilter(new FirstPaint(window, *this));
+    window->installEventFilter(new FirstPaint(window, *this, loaded));
 }
 
 void AudioPlayer::play(const QString &clip)
 {
-    if (!m_worker)
-        return;
-    const int request = ++m_worker->latest;
-    QMetaObject::invokeMethod(m_worker, [w = m_worker, clip, request] {
-        if (request == w->latest)
-            w->play(clip);
-    }, Qt::QueuedConnection);
+    if (m_worker)
+        m_worker->ask(clip);
 }
 
 void AudioPlayer::stop()
 {
-    if (!m_worker)
-        return;
-    ++m_worker->latest;
-    QMetaObject::invokeMethod(m_worker, [w = m_worker] { w->stop(); }, Qt::QueuedConnection);
+    if (m_worker)
+        m_worker->ask(QString());
 }

@@ -4,6 +4,12 @@
 
 #include "voice.h"
 
+#include <QDeadlineTimer>
+#include <QSemaphore>
+
+#include <thread>
+
+class QEventLoop;
 class QThread;
 class SoundWorker;
 
@@ -11,21 +17,38 @@ class AudioPlayer : public ClipPlayer
 {
 public:
     AudioPlayer();
-    // Waits a moment for the sound thread to end, never longer.
+    // Takes back the message filter. A player whose sound thread still runs
+    // (shutdown() not called) is a mistake, and stops the program.
     ~AudioPlayer() override;
 
     // Starts the sound thread, which connects to the sound system and reads
     // the clips; until then, and when there is no sound, nothing is heard.
-    void start();
+    // loaded, when given, runs once the sound libraries are in the process:
+    // from then on their own clean-up runs at every exit of the process.
+    void start(void (*loaded)() = nullptr);
     // Starts it a moment after the window has painted its first frame, so
     // that nothing of the sound system comes before the first picture.
-    void startAfterFirstPaint(QObject *window);
+    void startAfterFirstPaint(QObject *window, void (*loaded)() = nullptr);
+
+    // Ends the sound thread, waiting for it until the deadline and never
+    // longer. True when it has ended (or never started). False when it is
+    // still held up, by a sound server that takes the connection and never
+    // answers: then the sound libraries' clean-up at the end of the process
+    // would wait for it too, and the process is to end without it.
+    bool shutdown(QDeadlineTimer deadline);
 
     void play(const QString &clip) override;
     void stop() override;
 
 private:
+    void run(const QHash<QString, QString> &clipPaths);
+
     bool m_started = false;
-    QThread *m_thread = nullptr;
+    std::thread m_thread;
+    QSemaphore m_ready;      // the sound thread stands, m_soundThread and m_loop set
+    QSemaphore m_ended;      // its event loop has ended and the worker is gone
+    QThread *m_soundThread = nullptr;
+    QEventLoop *m_loop = nullptr;
     SoundWorker *m_worker = nullptr;
+    bool m_filtering = false;
 };

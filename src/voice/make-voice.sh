@@ -20,6 +20,8 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# awk's figures (gains, filter coefficients) with a decimal point, anywhere.
+export LC_NUMERIC=C
 table=$here/clips.tsv
 
 ESPEAK=/usr/bin/espeak-ng

@@ -6,69 +6,42 @@
 #include "wavclip.h"
 
 #include <QAudioSink>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMediaDevices>
 #include <QResource>
-#include <QThread>
-
-#include <algorithm>
-#include <cstring>
+#include <QTimer>
 
 namespace {
 
-// Silence played after each clip: the sound server still holds the clip's
-// last samples when the sink has handed it all over, and stopping then would
-// cut them off.
-constexpr int TailMs = 150;
-
-// A clip's samples and then TailMs of silence, read in place.
-class ClipDevice : public QIODevice
-{
-public:
-    ClipDevice(const WavClip &clip, QObject *parent)
-        : QIODevice(parent), m_samples(clip.samples),
-          m_size(clip.samples.size() + clip.format.bytesForDuration(TailMs * 1000))
-    {
-        open(QIODevice::ReadOnly);
-    }
-
-    bool isSequential() const override { return false; }
-    qint64 size() const override { return m_size; }
-
-protected:
-    qint64 readData(char *data, qint64 most) override
-    {
-        const qint64 at = pos();
-        const qint64 n = std::min(most, m_size - at);
-        const qint64 fromClip = std::clamp<qint64>(m_samples.size() - at, 0, n);
-        if (fromClip > 0)
-            std::memcpy(data, m_samples.constData() + at, size_t(fromClip));
-        std::memset(data + fromClip, 0, size_t(n - fromClip));
-        return n;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    QByteArray m_samples;
-    qint64 m_size;
-};
+// What the sound server holds ahead of what it plays: the stream's latency
+// beyond the sink's own. A clip is written whole at once; this only sets
+// how much the server asks before it starts playing.
+constexpr int BufferMs = 40;
+// The stream stays open this long after the last clip, so that the clips of
+// a drill (a turn every few seconds at the slowest pace) all find it open and
+// are heard at once; then it closes and the sound system can rest.
+constexpr int QuietMs = 30000;
+// After the output was lost (or never found), a clip asked for sooner than
+// this after the last try is played silently: no new try.
+constexpr int RetryMs = 500;
 
 } // namespace
 
-// Lives on the sound thread: one sink, fed one clip at a time.
+// Lives on the sound thread: one stream, open while clips come, each clip
+// written into it whole the moment it is asked for.
 class PlayingWorker final : public SoundWorker
 {
 public:
-    explicit PlayingWorker(void (*noSound)()) : sayNoSound(noSound) {}
+    explicit PlayingWorker(void (*say)(SoundNews)) : m_say(say)
+    {
+        m_quiet.setSingleShot(true);
+        m_quiet.setInterval(QuietMs);
+        QObject::connect(&m_quiet, &QTimer::timeout, this, [this] { closeStream(); });
+    }
 
     void open(const QHash<QString, QString> &clipPaths) override
     {
-        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-        if (device.isNull()) {
-            sayNoSound();
-            return;
-        }
-        m_device = device;
         // Every clip is read once here, so that a clip the table names but
         // the program lacks stops it at once, with the clip's name.
         for (auto c = clipPaths.cbegin(); c != clipPaths.cend(); ++c) {
@@ -84,47 +57,122 @@ public:
                 qFatal("voice: the clip %s is not a PCM WAV file", qPrintable(resource.fileName()));
             m_clips.insert(name, *clip);
         }
+        m_device = QMediaDevices::defaultAudioOutput();
+        if (m_device.isNull())
+            lose(SoundNews::NoOutput);
     }
 
+    void close() override
+    {
+        closeStream();
+    }
+
+protected:
     void play(const QString &name) override
     {
         auto it = m_clips.constFind(name);
-        if (m_device.isNull() || it == m_clips.constEnd())
+        if (it == m_clips.constEnd())
             return;
-        stop();
-        // A sink of its own for each clip: nothing the last one still has to
-        // say (a late "idle") can reach the new one.
-        auto *sink = new QAudioSink(m_device, it->format, this);
-        auto *samples = new ClipDevice(*it, sink);
-        QObject::connect(sink, &QAudioSink::stateChanged, this, [this, sink](QAudio::State s) {
-            // Stopped once it has played out: an idle sink would go on waking
-            // the thread for more.
-            if (s == QAudio::IdleState)
-                stop();
-            else if (s == QAudio::StoppedState && sink->error() == QAudio::OpenError)
-                sayNoSound();
-        });
-        m_sink = sink;
-        sink->start(samples);
+        m_quiet.start();
+        // One still sounding is cut at once: the server cannot be told to
+        // drop what it holds, so the stream is closed and a new one opened.
+        if (sounding())
+            closeStream();
+        if (!openStream(it->format))
+            return; // silently, until the output is back
+        m_io->write(it->samples);
+        m_sounding.start();
+        m_soundingMs = it->format.durationForBytes(it->samples.size()) / 1000 + BufferMs;
     }
 
     void stop() override
     {
+        if (sounding())
+            closeStream();
+    }
+
+private:
+    bool sounding() const { return m_sink && m_sounding.isValid() && !m_sounding.hasExpired(m_soundingMs); }
+
+    // Whether the stream is there, in the clip's format, and not failed.
+    bool streamStands(const QAudioFormat &format) const
+    {
+        // A stream whose server went away has no room left (-1); writing to it
+        // would fail inside the sound library.
+        return m_sink && m_sink->format() == format && m_sink->state() != QAudio::StoppedState
+               && m_sink->bytesFree() >= 0;
+    }
+
+    bool openStream(const QAudioFormat &format)
+    {
+        if (streamStands(format))
+            return true;
+        if (m_sink && !m_lost)
+            lose(SoundNews::Lost);
+        closeStream();
+        if (m_lost) {
+            if (m_tried.isValid() && !m_tried.hasExpired(RetryMs))
+                return false;
+            m_tried.start();
+        }
+        if (m_device.isNull())
+            m_device = QMediaDevices::defaultAudioOutput();
+        if (m_device.isNull())
+            return false;
+        // No parent: each is deleted on its own, once back in the event loop.
+        auto *sink = new QAudioSink(m_device, format);
+        sink->setBufferSize(format.bytesForDuration(BufferMs * 1000));
+        QIODevice *io = sink->start();
+        if (!io || sink->error() == QAudio::OpenError || sink->error() == QAudio::FatalError) {
+            delete sink;
+            if (!m_lost)
+                lose(SoundNews::NoOutput);
+            return false;
+        }
+        QObject::connect(sink, &QAudioSink::stateChanged, this, [this, sink](QAudio::State state) {
+            // The server went away under the stream.
+            if (state == QAudio::StoppedState && sink == m_sink && !m_lost)
+                lose(SoundNews::Lost);
+        });
+        m_sink = sink;
+        m_io = io;
+        if (std::exchange(m_lost, false))
+            m_say(SoundNews::Back);
+        return true;
+    }
+
+    void closeStream()
+    {
+        m_sounding.invalidate();
         if (QAudioSink *sink = std::exchange(m_sink, nullptr)) {
+            m_io = nullptr;
             sink->disconnect(this);
             sink->stop();
             sink->deleteLater();
         }
     }
 
-private:
-    void (*sayNoSound)();
+    // Plays silently from now on, until a stream opens again; says so once.
+    void lose(SoundNews news)
+    {
+        m_lost = true;
+        m_tried.start();
+        m_say(news);
+    }
+
+    void (*m_say)(SoundNews);
     QAudioDevice m_device;
     QHash<QString, WavClip> m_clips;
-    QAudioSink *m_sink = nullptr; // the one playing, if any
+    QAudioSink *m_sink = nullptr; // the stream, while clips come
+    QIODevice *m_io = nullptr;    // where its samples are written
+    QTimer m_quiet;               // closes the stream when no clip came for a while
+    QElapsedTimer m_sounding;     // since the clip playing was written
+    qint64 m_soundingMs = 0;      // how long it sounds from then
+    bool m_lost = false;          // no output: plays silently
+    QElapsedTimer m_tried;        // since the last try to open the output
 };
 
-extern "C" Q_DECL_EXPORT SoundWorker *huruf_make_sound_worker(void (*noSound)())
+extern "C" Q_DECL_EXPORT SoundWorker *huruf_make_sound_worker(void (*say)(SoundNews))
 {
-    return new PlayingWorker(noSound);
+    return new PlayingWorker(say);
 }

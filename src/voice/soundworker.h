@@ -4,34 +4,56 @@
 #pragma once
 
 #include <QHash>
+#include <QMetaObject>
 #include <QObject>
 #include <QString>
-#include <QThread>
 
 #include <atomic>
 
 class SoundWorker : public QObject
 {
 public:
-    // The number of the newest request. While the thread is still connecting,
-    // requests wait in its queue; once it is ready, only the newest is played
-    // (each would stop the one before anyway).
-    std::atomic<int> latest{0};
+    // From the player's thread: a clip to play, or none for silence. Each
+    // request stops the one before, so only the newest is ever served: while
+    // the thread is still connecting, requests wait in its queue, and once it
+    // is ready one overtaken by a newer one is dropped, never played late.
+    void ask(const QString &clip)
+    {
+        const int request = ++m_newest;
+        QMetaObject::invokeMethod(this, [this, request, clip] { serve(request, clip); },
+                                  Qt::QueuedConnection);
+    }
 
     // Connects to the sound system and reads every clip, by name and resource
     // path; a clip the program lacks stops it at once, with the clip's name.
     virtual void open(const QHash<QString, QString> &clipPaths) = 0;
+    // On the sound thread, before it ends: lets go of the sound system.
+    virtual void close() = 0;
+
+protected:
+    // On the sound thread, for the newest request only.
     virtual void play(const QString &name) = 0;
     virtual void stop() = 0;
 
-    void close()
+private:
+    void serve(int request, const QString &clip)
     {
-        stop();
-        thread()->quit();
+        if (request != m_newest.load())
+            return;
+        if (clip.isEmpty())
+            stop();
+        else
+            play(clip);
     }
+
+    std::atomic<int> m_newest{0};
 };
 
-// The module's one entry point: a new worker, which calls noSound when there
-// is no sound output to play on.
-using MakeSoundWorker = SoundWorker *(*)(void (*noSound)());
+// What the worker tells the user, each once when it happens: there is no
+// sound output to play on at the start; the output was lost (the sound
+// server went away); it is back.
+enum class SoundNews { NoOutput, Lost, Back };
+
+// The module's one entry point: a new worker, which calls say with its news.
+using MakeSoundWorker = SoundWorker *(*)(void (*say)(SoundNews));
 inline constexpr char MakeSoundWorkerSymbol[] = "huruf_make_sound_worker";

@@ -16,9 +16,13 @@
 #   no-server  no sound server: silent, at most one line on stderr, status 0
 #   deaf       a sound server that never answers: the same, and the exit
 #              buttons end the game at once
+#   deaf-ends  a sound server that never answers, a drill falling: every other
+#              way out ends the game at once too (the window manager closing
+#              the menu, SIGTERM, SIGINT, the X server gone)
 import cmath
 import math
 import os
+import signal
 import socket
 import subprocess
 import sys
@@ -34,6 +38,8 @@ from soundserver import (RATE, Recorder, SoundServer, clip_samples, first_loud, 
 
 # A clip must start sounding this soon after the game asks for it.
 MOST_LATENCY = 0.3
+# How far the recording's times may be off the game's.
+CLOCK_SLACK = 0.02
 # And match what the sink played this closely (1 is the very same samples).
 LEAST_MATCH = 0.95
 # A clip cut shorter than this by the next one is only checked to sound: so
@@ -82,7 +88,7 @@ def heard(asked, start, samples, until):
         ends = asked[i + 1][0] if i + 1 < len(asked) else until
         clip = clip_samples(name)
         asked_at, next_at = int((at - start) * RATE), int((ends - start) * RATE)
-        first = first_loud(samples, asked_at, next_at)
+        first = first_loud(samples, asked_at - int(CLOCK_SLACK * RATE), next_at)
         if first is None:
             raise Failure(f"{name} ({window}) asked for at {at:.3f} was never heard")
         if clip is None or next_at - asked_at < LEAST_COMPARED * RATE:
@@ -100,7 +106,9 @@ def heard(asked, start, samples, until):
             n = min(len(clip), next_at - asked_at - int(0.05 * RATE)) - skip
             head = min(n, 2000)
             lead = first_loud(clip)
-            places = (range(asked_at, asked_at + int(MOST_LATENCY * RATE)) if skip
+            # The recording's clock is known only to a few milliseconds: a clip
+            # heard at once may seem to start a moment before it was asked for.
+            places = (range(asked_at - int(CLOCK_SLACK * RATE), asked_at + int(MOST_LATENCY * RATE)) if skip
                       else range(first - lead - 300, first - lead + 301))
             # The first part of the clip picks a few likely places (a tone
             # matches itself a period away too); all of it chooses among them.
@@ -343,12 +351,47 @@ def scenario_quiet(game, ctx):
         raise Failure(f"{len(lines)} lines on stderr")
 
 
+# However the game is ended, it is gone this soon even though its sound thread
+# is held up (its own bound is far shorter; this only tells "at once" from the
+# half a minute the sound libraries' clean-up would wait).
+MOST_ENDING = 3.0
+
+
+def scenario_ways_out(game, ctx):
+    """A sound server that never answers: each way out, on a game of its own."""
+    desktop = game.desktop
+    ways = [("the window manager closing the menu", 0,
+             lambda g: subprocess.run(["wmctrl", "-i", "-c", g.x_windows()[MENU]], check=True)),
+            ("SIGTERM", -signal.SIGTERM, lambda g: g.desktop.game.send_signal(signal.SIGTERM)),
+            ("SIGINT", -signal.SIGINT, lambda g: g.desktop.game.send_signal(signal.SIGINT)),
+            # The toolkit ends the process itself, with status 1.
+            ("the X server gone", 1, lambda g: g.desktop.session.procs[0].kill())]
+    for n, (way, status, end) in enumerate(ways):
+        if n:
+            desktop.game_err = open(os.path.join(desktop.workdir, f"huruf-{n}.stderr"), "w+")
+            desktop.game = desktop.spawn([desktop.huruf, *desktop.args], stderr=desktop.game_err,
+                                         env=dict(os.environ, HURUF_TRACE=desktop.trace))
+            game = e2e.Huruf(desktop)
+        game.click(MENU, "letters")
+        game.activate(LETTERS)
+        e2e.start_fast(game, LETTERS)
+        time.sleep(1.0)
+        ending = time.monotonic()
+        end(game)
+        e2e.wait_ended(game, status)
+        took = time.monotonic() - ending
+        log(f"ok: {way}: ended {took:.2f} s after, status {status}")
+        if took > MOST_ENDING:
+            raise Failure(f"{way}: the game took {took:.1f} s to end")
+
+
 SCENARIOS = {
     "turns": scenario_turns,
     "muted": scenario_muted,
     "alif": scenario_alif,
     "no-server": scenario_quiet,
     "deaf": scenario_quiet,
+    "deaf-ends": scenario_ways_out,
 }
 
 
@@ -368,7 +411,7 @@ def run(huruf, name, workdir):
         nonlocal listener
         if name == "no-server":
             os.environ.update(ctx.server.env, PULSE_SERVER="unix:" + ctx.server.socket)
-        elif name == "deaf":
+        elif name.startswith("deaf"):
             listener = Listener()
             os.environ.update(ctx.server.env, PULSE_SERVER=f"tcp:127.0.0.1:{listener.port}")
         else:
