@@ -2,9 +2,6 @@
 // starts sound only after the user's first tap or key: until then nothing is
 // heard and nothing complains; that first gesture makes the audio context,
 // and a browser without Web Audio plays silently for good.
-// The sound thread's members of the class are the desktop's; here there is
-// no thread.
-#pragma clang diagnostic ignored "-Wunused-private-field"
 #include "audioplayer.h"
 
 #include <QObject>
@@ -100,6 +97,12 @@ EM_JS(void, hurufAudioPlay, (const char *name, const unsigned char *bytes, int s
 
 } // namespace
 
+// The page's audio lives in the page (Module.hurufAudio): nothing of it is
+// held here.
+struct AudioPlayer::Sound
+{
+};
+
 AudioPlayer::AudioPlayer() = default;
 
 AudioPlayer::~AudioPlayer()
@@ -107,7 +110,7 @@ AudioPlayer::~AudioPlayer()
     stop();
 }
 
-void AudioPlayer::start()
+void AudioPlayer::start(void (*)())
 {
     if (m_started)
         return;
@@ -115,11 +118,18 @@ void AudioPlayer::start()
     hurufAudioInstall();
 }
 
-void AudioPlayer::startAfterFirstPaint(QObject *)
+// Nothing here competes with the first frame: the context is only made on a
+// gesture. No sound library is ever loaded into the program, so there is no
+// "loaded" to run.
+void AudioPlayer::startAfterFirstPaint(QObject *, void (*)())
 {
-    // Nothing here competes with the first frame: the context is only made
-    // on a gesture.
     start();
+}
+
+bool AudioPlayer::shutdown(QDeadlineTimer)
+{
+    stop();
+    return true;
 }
 
 void AudioPlayer::play(const QString &clip)
