@@ -61,11 +61,6 @@ Voice::Voice(ClipPlayer *player, QObject *parent)
 {
 }
 
-void Voice::setPlayer(ClipPlayer *player)
-{
-    m_player = player;
-}
-
 void Voice::say(const QString &clip)
 {
     if (!m_muted && m_player && !clip.isEmpty())

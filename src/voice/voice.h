@@ -37,9 +37,6 @@ public:
     // With no player (nothing to play on) the voice is silent.
     explicit Voice(ClipPlayer *player = nullptr, QObject *parent = nullptr);
 
-    void setPlayer(ClipPlayer *player);
-    ClipPlayer *player() const { return m_player; }
-
     // Plays the clip unless the voice is muted.
     void say(const QString &clip);
 
