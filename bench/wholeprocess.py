@@ -235,10 +235,12 @@ def one_run(exe, x, idle_seconds, ticks):
         out["settle_repaint_px"] = sum(area for _, _, area in p.frames)
         # The menu alone, waiting: wake-ups, CPU and any repaint.
         frames = len(p.frames)
-        a = p.sample()
+        a, sa = p.sample(), server_cpu()
         p.pump(idle_seconds)
-        b = p.sample()
+        b, sb = p.sample(), server_cpu()
         out["idle_wakeups"], out["idle_cpu_ms"] = rate(a, b)
+        if sa and sb:
+            out["idle_server_cpu_ms"] = (sb[1] - sa[1]) / (sb[0] - sa[0]) * 1000
         out["idle_repaints"] = len(p.frames) - frames
         # The pointer crossing the menu's buttons changes nothing they show.
         frames = len(p.frames)
@@ -274,6 +276,7 @@ def one_run(exe, x, idle_seconds, ticks):
             return all(counts.get(w, 0) > ticks for w in FAST)
         p.pump(ticks * 0.25 * 1.5 + 10, enough)
         b = p.sample()
+        out.update(sink_latency())
         out["run_wakeups"], out["run_cpu_ms"] = rate(a, b)
         out["rss_all_mib"] = p.hwm_mib()
         for w, nominal in FAST.items():
@@ -322,12 +325,40 @@ def turn_latencies(p, recorder):
     return out
 
 
+def server_cpu():
+    """(time, CPU seconds) of the sound server, when there is one."""
+    server = VOICE.get("server")
+    if server is None:
+        return None
+    with open(f"/proc/{server.proc.pid}/stat") as s:
+        fields = s.read().rsplit(")", 1)[1].split()
+    return time.monotonic(), (int(fields[11]) + int(fields[12])) / CLK_TCK
+
+
+def sink_latency():
+    """The sink's own latency as the server reports it, while the game's
+    stream plays into it (both drills speaking)."""
+    server = VOICE.get("server")
+    if server is None:
+        return {}
+    text = subprocess.run(["pactl", "list", "sinks"], env=dict(os.environ, **server.env),
+                          capture_output=True, text=True).stdout
+    for line in text.splitlines():
+        f = line.split()
+        if f[:1] == ["Latency:"]:
+            return {"sink_latency_ms": int(f[1]) / 1000}
+    return {}
+
+
 def voice_figures(p, out):
     recorder = VOICE.get("recorder")
     if recorder is None or not p.says:
         return {}
     latencies = turn_latencies(p, recorder)
+    sink = out.get("sink_latency_ms", 0.0)
     return {"voice_latency_ms": statistics.median(latencies) * 1000 if latencies else float("inf"),
+            "voice_beyond_sink_ms": (statistics.median(latencies) * 1000 - sink
+                                     if latencies else float("inf")),
             "voice_latency_max_ms": max(latencies) * 1000 if latencies else float("inf"),
             "voice_turns": len(latencies),
             "voice_cpu_share": out["run_cpu_ms"] / 10}
@@ -337,6 +368,9 @@ VOICE_ROWS = [
     ("voice_latency_ms", "turn start to its first sample heard: median", "ms", "<= 60",
      lambda g: g <= 60),
     ("voice_latency_max_ms", "turn start to its first sample heard: longest", "ms", "", None),
+    ("sink_latency_ms", "the sink's own latency, as the server reports it", "ms", "", None),
+    ("voice_beyond_sink_ms", "turn start to its first sample, beyond the sink's latency: median",
+     "ms", "<= 5", lambda g: g <= 5),
     ("voice_turns", "turns heard from silence, per run", "", "", None),
     ("voice_cpu_share", "both drills at their fastest, with sound: CPU", "%", "<= 2",
      lambda g: g <= 2),
@@ -370,11 +404,13 @@ def sound_start(workdir):
     server.start()
     os.environ.update(server.env)
     VOICE["recorder"] = soundserver.Recorder(server, os.path.join(workdir, "recording.raw"))
+    VOICE["server"] = server
     return server
 
 
 def sound_stop(server):
     recorder = VOICE.pop("recorder", None)
+    VOICE.pop("server", None)
     if recorder:
         recorder.stop()
     server.stop()
@@ -395,6 +431,10 @@ ROWS = [
     ("idle_wakeups", "menu waiting: wake-ups", "/s", "< 5", lambda g, f: g < 5),
     ("idle_cpu_ms", "menu waiting: CPU", "ms/s", "0", lambda g, f: g == 0),
     ("idle_repaints", "menu waiting: repaints", "", "0", lambda g, f: g == 0),
+    # The server always records its sink's monitor for the voice figures:
+    # what it costs beside the game's idle menu, against the floor's.
+    ("idle_server_cpu_ms", "menu waiting: the sound server's CPU", "ms/s", "<= floor + 0.5",
+     lambda g, f: g <= f + 0.5),
     ("hover_repaint_px", "pointer crossing the menu's buttons: repainted", "px", "", None),
     ("run_wakeups", "both drills at their fastest: wake-ups", "/s", "", None),
     ("run_cpu_ms", "both drills at their fastest: CPU", "ms/s", "", None),

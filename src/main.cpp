@@ -44,6 +44,7 @@ int main(int argc, char *argv[])
     if (const QString reason = startup::missingDisplayReason(argc, argv); !reason.isEmpty())
         return startup::refuse(reason);
     startup::dropUnusableScaleFactor();
+    AudioPlayer::setAsideUnusableRuntimeDir();
     startup::PlatformStart platformStart(argc, argv);
     QApplication app(argc, argv);
     platformStart.started();

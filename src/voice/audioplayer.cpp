@@ -6,8 +6,11 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QTemporaryDir>
 #include <QEventLoop>
 #include <QSemaphore>
 #include <QThread>
@@ -30,6 +33,8 @@ constexpr int StartDelayMs = 100;
 // threads, which Qt did not start and which run no Qt event loop; every other
 // thread's messages go on as they came.
 std::atomic<QThread *> g_soundThread{nullptr};
+// The runtime directory that was set aside, if one was.
+QString g_unusableRuntimeDir;
 QtMessageHandler g_previousHandler = nullptr;
 
 bool fromSound()
@@ -79,6 +84,24 @@ struct AudioPlayer::Sound
     bool filtering = false;
 };
 
+void AudioPlayer::setAsideUnusableRuntimeDir()
+{
+    const QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (dir.isEmpty())
+        return;
+    const QFileInfo info(dir);
+    // The user's own, as the home folder is.
+    if (info.isDir() && info.isWritable() && info.ownerId() == QFileInfo(QDir::homePath()).ownerId())
+        return;
+    // Made as Qt would make its own stand-in (private to the user), kept
+    // for as long as the game runs.
+    static QTemporaryDir aside(QDir::tempPath() + QStringLiteral("/huruf-runtime-XXXXXX"));
+    if (!aside.isValid())
+        return;
+    g_unusableRuntimeDir = dir;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(aside.path()));
+}
+
 AudioPlayer::AudioPlayer() : m_sound(std::make_unique<Sound>()) {}
 
 AudioPlayer::~AudioPlayer()
@@ -121,6 +144,11 @@ void AudioPlayer::start(void (*loaded)())
     m_started = true;
     g_previousHandler = qInstallMessageHandler(filterMessages);
     m_sound->filtering = true;
+    if (!g_unusableRuntimeDir.isEmpty()) {
+        std::fprintf(stderr, "huruf: no sound output: the runtime directory %s cannot be used; playing silently\n",
+                     qPrintable(g_unusableRuntimeDir));
+        return;
+    }
     // The sound module beside the program (a build tree), else where it is
     // installed; without it the game plays silently.
     const QString here = QCoreApplication::applicationDirPath() + u'/';

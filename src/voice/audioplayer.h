@@ -14,6 +14,13 @@ class AudioPlayer : public ClipPlayer
 {
 public:
     AudioPlayer();
+
+    // Before the toolkit starts. A runtime directory (XDG_RUNTIME_DIR) that
+    // cannot be used (not a folder, not the user's own) is where the sound
+    // server would be found, and where Qt and the sound library each complain
+    // of it: it is set aside for a private one of the game's, so that they
+    // stay quiet, and the player says so in its one line and plays silently.
+    static void setAsideUnusableRuntimeDir();
     // Takes back the message filter. A player whose sound thread still runs
     // (shutdown() not called) is a mistake, and stops the program.
     ~AudioPlayer() override;

@@ -103,6 +103,9 @@ struct AudioPlayer::Sound
 {
 };
 
+// A page has no runtime directory to set aside.
+void AudioPlayer::setAsideUnusableRuntimeDir() {}
+
 AudioPlayer::AudioPlayer() = default;
 
 AudioPlayer::~AudioPlayer()

@@ -13,7 +13,11 @@
 #   alif       the vowel drill's first turns, on alif: each of its four forms,
 #              as the sink played it, is nearest to itself among the four
 #              and far from the other three (warped mel-cepstral distance)
+#   restart    the sound server killed mid-drill and started again: silent
+#              meanwhile, the voice heard again, one line each way
 #   no-server  no sound server: silent, at most one line on stderr, status 0
+#   no-runtime-dir  a runtime directory that cannot be used: the same, the
+#              one line ours, saying so
 #   deaf       a sound server that never answers: the same, and the exit
 #              buttons end the game at once
 #   deaf-ends  a sound server that never answers, a drill falling: every other
@@ -77,9 +81,12 @@ class Listener:
         self.sock.close()
 
 
-def heard(asked, start, samples, until):
+def heard(asked, start, samples, until, ending=None):
     """Checks that each clip asked for sounds whole and soon, and that nothing
-    else sounds; returns the latencies of the clips that began in silence."""
+    else sounds; returns the latencies of the clips that began in silence.
+    ending: when the way out was taken, if it was: the last clip, cut by the
+    program's end, is only checked to start (and not even that when the end
+    came sooner than a clip may take to sound)."""
     covered = []
     cut = set()  # the clips in covered that sound until the next is heard
     latencies = []
@@ -88,6 +95,16 @@ def heard(asked, start, samples, until):
         ends = asked[i + 1][0] if i + 1 < len(asked) else until
         clip = clip_samples(name)
         asked_at, next_at = int((at - start) * RATE), int((ends - start) * RATE)
+        length = len(clip) / RATE if clip is not None else 0
+        if ending is not None and i + 1 == len(asked) and at + length > ending:
+            started = first_loud(samples, asked_at - int(CLOCK_SLACK * RATE), next_at)
+            if started is None and ending - at >= MOST_LATENCY:
+                raise Failure(f"{name} ({window}) asked for at {at:.3f} never started "
+                              f"before the end at {ending:.3f}")
+            log(f"   {window} {name}: cut by the end after {ending - at:.2f} s, "
+                + ("started" if started is not None else "not started yet"))
+            covered.append((asked_at - int(CLOCK_SLACK * RATE), next_at))
+            continue
         first = first_loud(samples, asked_at - int(CLOCK_SLACK * RATE), next_at)
         if first is None:
             raise Failure(f"{name} ({window}) asked for at {at:.3f} was never heard")
@@ -167,10 +184,12 @@ class SoundDesktop(e2e.Desktop):
     def __init__(self, huruf, workdir, args=()):
         super().__init__(huruf, workdir)
         self.args = list(args)
+        self.game_env = {}  # for the game alone, not the tools beside it
 
     def spawn(self, argv, **kw):
         if argv == [self.huruf]:
             argv = argv + self.args
+            kw["env"] = dict(kw.get("env") or os.environ, **self.game_env)
         return super().spawn(argv, **kw)
 
 
@@ -195,6 +214,7 @@ def play_both(game, answer_wait=1.5):
 
 def scenario_turns(game, ctx):
     play_both(game)
+    ending = time.monotonic()
     game.click(VOWELS, "exit")
     e2e.wait_ended(game)
     start, samples = ctx.recorder.stop()
@@ -203,7 +223,7 @@ def scenario_turns(game, ctx):
     expect("drills that spoke", sorted(windows), ["frmg15", "frmgameB"])
     if len(asked) < 6:
         raise Failure(f"only {len(asked)} clips asked for")
-    latencies = heard(asked, start, samples, time.monotonic())
+    latencies = heard(asked, start, samples, time.monotonic(), ending)
     log(f"ok: {len(latencies)} clips heard whole, median latency "
         f"{sorted(latencies)[len(latencies) // 2] * 1000:.1f} ms")
 
@@ -349,6 +369,66 @@ def scenario_quiet(game, ctx):
     log("   stderr:", lines)
     if len(lines) > 1:
         raise Failure(f"{len(lines)} lines on stderr")
+    runtime = game.desktop.game_env.get("XDG_RUNTIME_DIR")
+    if runtime:
+        expect("what the game said", lines, [f"huruf: no sound output: the runtime directory {runtime} "
+                                             "cannot be used; playing silently"])
+
+
+# The lines the game says about its sound output.
+LOST_LINE = "huruf: the sound output is lost; playing silently until it is back"
+BACK_LINE = "huruf: the sound output is back"
+# The voice must be heard again this soon after the server is back (the sound
+# library reconnects a few seconds after the loss; this only tells "it came
+# back" from "it never did").
+MOST_RETURN = 15.0
+
+
+def scenario_restart(game, ctx):
+    """The sound server killed mid-drill and started again on the same socket:
+    silent meanwhile, the voice heard again, one line for each."""
+    game.click(MENU, "letters")
+    game.activate(LETTERS)
+    e2e.start_fast(game, LETTERS)
+    time.sleep(3.0)
+    # Killed as a crash or a logout kills it; its recorder goes with it.
+    ctx.server.proc.kill()
+    ctx.server.proc.wait()
+    ctx.recorder.stop()
+    gone = time.monotonic()
+    # A restart of the server: back on the same socket a moment later.
+    time.sleep(1.0)
+    ctx.server.start()
+    back = time.monotonic()
+    ctx.recorder = Recorder(ctx.server, os.path.join(ctx.workdir, "recording-after.raw"))
+
+    def voice_again():
+        start, samples = ctx.recorder.snapshot()
+        first = first_loud(samples)
+        return first is not None and start + first / RATE
+    heard_at = wait_for("the voice after the server's return", voice_again, timeout=MOST_RETURN)
+    log(f"   voice heard again {heard_at - back:.2f} s after the server was back")
+    # Turns ask for their clips while the output is gone: each is silent,
+    # and none says the output is lost again.
+    asked_gone = [a for a in says(ctx.trace) if gone < a[0] < heard_at - CLOCK_SLACK]
+    if len(asked_gone) < 2:
+        raise Failure(f"only {len(asked_gone)} clips asked for while the output was gone")
+    time.sleep(3.0)
+    ending = time.monotonic()
+    game.click(LETTERS, "exit")
+    e2e.wait_ended(game)
+    until = time.monotonic()
+    start, samples = ctx.recorder.stop()
+    # From the clip that brought the voice back on, each is heard whole.
+    asked = says(ctx.trace)
+    since = [a for a in asked if a[0] <= heard_at + CLOCK_SLACK][-1:] + \
+        [a for a in asked if a[0] > heard_at + CLOCK_SLACK]
+    latencies = heard(since, start, samples, until, ending)
+    game.desktop.game_err.seek(0)
+    lines = [line for line in game.desktop.game_err.read().splitlines() if line.strip()]
+    expect("what the game said", lines, [LOST_LINE, BACK_LINE])
+    log(f"ok: {len(asked_gone)} clips silent while the server was gone, "
+        f"{len(latencies)} heard whole after its return")
 
 
 # However the game is ended, it is gone this soon even though its sound thread
@@ -389,7 +469,9 @@ SCENARIOS = {
     "turns": scenario_turns,
     "muted": scenario_muted,
     "alif": scenario_alif,
+    "restart": scenario_restart,
     "no-server": scenario_quiet,
+    "no-runtime-dir": scenario_quiet,
     "deaf": scenario_quiet,
     "deaf-ends": scenario_ways_out,
 }
@@ -401,6 +483,7 @@ class Context:
 
 def run(huruf, name, workdir):
     ctx = Context()
+    ctx.workdir = workdir
     ctx.trace = os.path.join(workdir, "trace")
     ctx.server = SoundServer(workdir)
     ctx.recorder = None
@@ -409,8 +492,13 @@ def run(huruf, name, workdir):
 
     def body():
         nonlocal listener
-        if name == "no-server":
+        if name in ("no-server", "no-runtime-dir"):
             os.environ.update(ctx.server.env, PULSE_SERVER="unix:" + ctx.server.socket)
+            if name == "no-runtime-dir":
+                # Not a folder at all: so for root too, whom no folder refuses.
+                runtime = os.path.join(workdir, "not-a-folder")
+                open(runtime, "w").close()
+                desktop.game_env["XDG_RUNTIME_DIR"] = runtime
         elif name.startswith("deaf"):
             listener = Listener()
             os.environ.update(ctx.server.env, PULSE_SERVER=f"tcp:127.0.0.1:{listener.port}")
