@@ -3,6 +3,7 @@
 #include "commandline.h"
 #include "fonts.h"
 #include "formruntime.h"
+#include "host.h"
 #include "mutekey.h"
 #include "screen.h"
 #include "screens.h"
@@ -70,6 +71,8 @@ int main(int argc, char *argv[])
     FormRuntime runtime;
     runtime.setWindowedScale(windowedScale);
     registerScreens(runtime, &voice);
+    // In a browser, the page around the game (elsewhere nothing).
+    host::adopt(runtime);
     // Full screen from the start, for a child at a projector or a big screen.
     if (options.fullScreen)
         runtime.setFullScreen(true);

@@ -5,13 +5,10 @@
 #include "voice.h"
 
 #include <QDeadlineTimer>
-#include <QSemaphore>
 
-#include <thread>
+#include <memory>
 
-class QEventLoop;
-class QThread;
-class SoundWorker;
+class QObject;
 
 class AudioPlayer : public ClipPlayer
 {
@@ -48,14 +45,9 @@ public:
     void stop() override;
 
 private:
-    void run(const QHash<QString, QString> &clipPaths);
-
+    // What plays the clips, the platform's: the sound thread and its worker
+    // (audioplayer.cpp), or a browser's Web Audio (audioplayer_wasm.cpp).
+    struct Sound;
+    std::unique_ptr<Sound> m_sound;
     bool m_started = false;
-    std::thread m_thread;
-    QSemaphore m_ready;      // the sound thread stands, m_soundThread and m_loop set
-    QSemaphore m_ended;      // its event loop has ended and the worker is gone
-    QThread *m_soundThread = nullptr;
-    QEventLoop *m_loop = nullptr;
-    SoundWorker *m_worker = nullptr;
-    bool m_filtering = false;
 };
