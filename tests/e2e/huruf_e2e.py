@@ -726,12 +726,14 @@ def scenario_mashed_f11(game):
     # where it is.
     x, y = game.place(LETTERS, "right")
     mode = "windowed"
-    for presses, delay in ((300, 1), (2, 1), (9, 1), (4, 60), (201, 1), (1, 1)):
+    def press(presses, delay):
         taken = game.desktop.presses(b"key")
         subprocess.run(["xdotool", "mousemove", str(x), str(y), "key", "--delay", str(delay),
                         *["F11"] * presses], check=True)
         wait_for("the game taking every key", lambda: game.desktop.presses(b"key") >= taken + presses,
                  timeout=60)
+    for presses, delay in ((300, 1), (2, 1), (9, 1), (4, 60), (201, 1), (1, 1)):
+        press(presses, delay)
         before = mode
         if presses == 1:
             wait_for("one F11 turning the mode", lambda: one_mode(game, shown, windowed) not in (None, before),
@@ -745,8 +747,9 @@ def scenario_mashed_f11(game):
         if presses == 1:
             expect("one F11 turns the mode", mode != before, True)
     if mode == "full":
-        game.key("F11")
-        wait_for("each window back in its own place", lambda: one_mode(game, shown, windowed) == "windowed")
+        press(1, 1)
+        wait_for("each window back in its own place", lambda: one_mode(game, shown, windowed) == "windowed",
+                 timeout=60)
     expect("each window's own place after it all", {t: game.geometry(t) for t in shown}, windowed)
     if game.ended():
         raise Failure(f"the game ended (status {game.desktop.game.returncode})")
