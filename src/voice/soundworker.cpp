@@ -22,6 +22,9 @@ constexpr int BufferMs = 40;
 // a drill (a turn every few seconds at the slowest pace) all find it open and
 // are heard at once; then it closes and the sound system can rest.
 constexpr int QuietMs = 30000;
+// A stream that has played its clip out is paused this long after, so that
+// between clips neither the game nor the server does anything for it.
+constexpr int RestAfterMs = 100;
 // After the output was lost (or never found), a clip asked for sooner than
 // this after the last try is played silently: no new try.
 constexpr int RetryMs = 500;
@@ -38,6 +41,8 @@ public:
         m_quiet.setSingleShot(true);
         m_quiet.setInterval(QuietMs);
         QObject::connect(&m_quiet, &QTimer::timeout, this, [this] { closeStream(); });
+        m_rest.setSingleShot(true);
+        QObject::connect(&m_rest, &QTimer::timeout, this, [this] { rest(); });
     }
 
     void open(const QHash<QString, QString> &clipPaths) override
@@ -80,9 +85,12 @@ protected:
             closeStream();
         if (!openStream(it->format))
             return; // silently, until the output is back
+        if (m_sink->state() == QAudio::SuspendedState)
+            m_sink->resume();
         m_io->write(it->samples);
         m_sounding.start();
         m_soundingMs = it->format.durationForBytes(it->samples.size()) / 1000 + BufferMs;
+        m_rest.start(int(m_soundingMs) + RestAfterMs);
     }
 
     void stop() override
@@ -92,6 +100,14 @@ protected:
     }
 
 private:
+    // Pauses the stream between clips: the toolkit stops polling it, and the
+    // server holds it without playing silence.
+    void rest()
+    {
+        if (m_sink && m_sink->state() != QAudio::SuspendedState && streamStands(m_sink->format()))
+            m_sink->suspend();
+    }
+
     bool sounding() const { return m_sink && m_sounding.isValid() && !m_sounding.hasExpired(m_soundingMs); }
 
     // Whether the stream is there, in the clip's format, and not failed.
@@ -144,6 +160,7 @@ private:
     void closeStream()
     {
         m_sounding.invalidate();
+        m_rest.stop();
         if (QAudioSink *sink = std::exchange(m_sink, nullptr)) {
             m_io = nullptr;
             sink->disconnect(this);
@@ -166,6 +183,7 @@ private:
     QAudioSink *m_sink = nullptr; // the stream, while clips come
     QIODevice *m_io = nullptr;    // where its samples are written
     QTimer m_quiet;               // closes the stream when no clip came for a while
+    QTimer m_rest;                // pauses it once its clip has played out
     QElapsedTimer m_sounding;     // since the clip playing was written
     qint64 m_soundingMs = 0;      // how long it sounds from then
     bool m_lost = false;          // no output: plays silently
