@@ -5,13 +5,13 @@
 #include "soundworker.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QDir>
+#include <QEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QTemporaryDir>
-#include <QEventLoop>
 #include <QThread>
 #include <QTimer>
 
@@ -28,12 +28,12 @@ constexpr int StartDelayMs = 100;
 // The sound thread's own complaints (a missing server, a failed stream) are
 // the user's world, not the game's: they are summed up in one line of ours.
 // They come from the sound thread and from the sound client library's own
-// threads, which Qt did not start and which run no Qt event loop; every other
-// thread's messages go on as they came.
+// threads, which Qt did not start and which have no Qt event dispatcher;
+// every other thread's messages go on as they came.
 std::atomic<QThread *> g_soundThread{nullptr};
+QtMessageHandler g_previousHandler = nullptr;
 // The runtime directory that was set aside, if one was.
 QString g_unusableRuntimeDir;
-QtMessageHandler g_previousHandler = nullptr;
 
 bool fromSound()
 {
@@ -155,8 +155,7 @@ void AudioPlayer::start(void (*loaded)())
     m_thread = std::thread([this, make, clipPaths] {
         QEventLoop loop;
         m_loop = &loop;
-        m_soundThread = QThread::currentThread();
-        g_soundThread = m_soundThread;
+        g_soundThread = QThread::currentThread();
         // Made here, so that it and all it makes belong to this thread.
         m_worker = make(&sayNews);
         SoundWorker *worker = m_worker;

@@ -10,7 +10,6 @@
 #include <thread>
 
 class QEventLoop;
-class QThread;
 class SoundWorker;
 
 class AudioPlayer : public ClipPlayer
@@ -48,13 +47,10 @@ public:
     void stop() override;
 
 private:
-    void run(const QHash<QString, QString> &clipPaths);
-
     bool m_started = false;
     std::thread m_thread;
-    QSemaphore m_ready;      // the sound thread stands, m_soundThread and m_loop set
+    QSemaphore m_ready;      // the sound thread stands, its loop and worker made
     QSemaphore m_ended;      // its event loop has ended and the worker is gone
-    QThread *m_soundThread = nullptr;
     QEventLoop *m_loop = nullptr;
     SoundWorker *m_worker = nullptr;
     bool m_filtering = false;
