@@ -6,6 +6,7 @@
 // set the timer, the start button starts and stops it; F11 puts every window
 // full screen and back, with nothing scaled. It writes the same trace lines
 // as the game (HURUF_TRACE).
+#include "fonts.h"
 #include "frmg15.h"
 #include "frmgameaaaa.h"
 #include "frmgameb.h"
@@ -216,6 +217,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     trace::install();
+    fonts::install(); // the same letters as the game, also where Amiri is not installed
 
     Window menu(frmgameAAAA::windowRow(), frmgameAAAA::layout());
     std::unique_ptr<Window> letters, vowels;

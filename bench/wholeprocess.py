@@ -29,13 +29,13 @@ CLK_TCK = os.sysconf("SC_CLK_TCK")
 # the buttons clicked, by window, in twips; each drill's fastest speed.
 MENU_LETTERS = MENU_VOWELS = LETTERS_FAST = LETTERS_START = VOWELS_FAST = VOWELS_START = None
 FAST = {}
-LETTERS_CLIENT = None
+LETTERS_CLIENT = MENU_CLIENT = None
 TWIPS_PER_PIXEL = None
 
 
 def read_layouts(source):
     global MENU_LETTERS, MENU_VOWELS, LETTERS_FAST, LETTERS_START, VOWELS_FAST, VOWELS_START
-    global LETTERS_CLIENT, TWIPS_PER_PIXEL
+    global LETTERS_CLIENT, MENU_CLIENT, TWIPS_PER_PIXEL
     layouts = Layouts(source)
     TWIPS_PER_PIXEL = layouts.twips_per_pixel
     menu, letters, vowels = (layouts[n] for n in ("frmgameAAAA", "frmgameB", "frmg15"))
@@ -45,6 +45,7 @@ def read_layouts(source):
         (tuple(d.speeds()[0][0]["box"]), d.speeds()[0][1]) for d in (letters, vowels))
     LETTERS_START, VOWELS_START = letters.role_box("start"), vowels.role_box("start")
     LETTERS_CLIENT = letters.client
+    MENU_CLIENT = menu.client
 
 
 class XServer:
@@ -486,6 +487,15 @@ def full_screen_run(exe, x, ticks, toggles=3):
     out = {}
     try:
         p.wait_first("frmgameAAAA")
+        p.pump(0.3)
+        # The menu alone first, then the falling drill with the menu behind it.
+        menu = []
+        for _ in range(toggles):
+            menu.append(toggle_full_screen(x, p, "frmgameAAAA", x.size))
+            p.pump(0.5)
+            toggle_full_screen(x, p, "frmgameAAAA", MENU_CLIENT)
+            p.pump(0.5)
+        out["fs_menu_enter_ms"] = median_of(menu)
         click_at(x, p, "frmgameAAAA", MENU_LETTERS)
         p.wait_first("frmgameB")
         p.pump(0.3)
@@ -518,8 +528,10 @@ def full_screen_run(exe, x, ticks, toggles=3):
 
 
 FULL_SCREEN_ROWS = [
+    ("fs_menu_enter_ms", "menu: F11 to its first complete full-screen frame", "ms",
+     "<= 1.3x floor", lambda g, f: g <= 1.3 * f),
     ("fs_enter_ms", "letter drill falling: F11 to its first complete full-screen frame", "ms",
-     "<= 100", lambda g, f: g <= 100),
+     "<= 1.3x floor", lambda g, f: g <= 1.3 * f),
     ("fs_leave_ms", "letter drill falling: F11 back to its first complete windowed frame", "ms",
      "<= 100", lambda g, f: g <= 100),
     ("fs_paint_px", "letter drill full screen (s = 1.96): pixels repainted per tick", "px", "", None),

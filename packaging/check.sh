@@ -10,9 +10,9 @@
 #   check.sh deb BUILD DEBDIR      build the .deb of BUILD into DEBDIR
 #   check.sh lintian DEBDIR        lintian finds no error or warning in it
 #   check.sh contents DEBDIR       its fields and files are those of the game
-#   check.sh starts DEBDIR BUILD   its program, unpacked, starts to the menu
-#                                  and ends from its exit button (BUILD holds
-#                                  huruf-layouts)
+#   check.sh starts DEBDIR BUILD   its program, unpacked, starts to the menu,
+#                                  finds a sound output and ends from its exit
+#                                  button (BUILD holds huruf-layouts)
 # The settings a packager gives CMake come from CTest's environment.
 set -euo pipefail
 : "${HURUF_APPSTREAM_ID:=org.example.huruf}"
@@ -58,6 +58,11 @@ desktop)
     # entry is clean only when the validator says nothing at all.
     out=$(desktop-file-validate "$entry" 2>&1) || fail "$out"
     [[ -z $out ]] || fail "$out"
+    # What no validator asks: the icon it names is installed, and the game
+    # is found among the education programs.
+    icon=$(sed -n 's/^Icon=//p' "$entry")
+    [[ -n $icon && -f $1/usr/share/icons/hicolor/scalable/apps/$icon.svg ]] || fail "its icon \"$icon\" is not installed"
+    grep -qE '^Categories=(.*;)?Education;' "$entry" || fail "it is not in the Education category"
     echo "$entry: clean"
     ;;
 
@@ -132,6 +137,11 @@ contents)
         file -b "$icon" | grep -q "PNG image data, $size x $size," || fail "$icon is not ${size}x${size}"
     done
     file -b "$root/usr/bin/huruf" | grep -q ', stripped' || fail "/usr/bin/huruf is not stripped"
+    # The sound module is where the program looks for it, from its own folder
+    # (a UTF-16 string in the program).
+    module=$(strings -el "$root/usr/bin/huruf" | grep -E '^\.\./.*/huruf-sound\.so$' | head -n1)
+    [[ -n $module ]] || fail "the program names no sound module"
+    [[ -f $root/usr/bin/$module ]] || fail "the program loads /usr/bin/$module, which the package lacks"
     # gzip -9n: no file name and no time stamp in the header, so the bytes
     # depend on the text alone.
     for gz in usr/share/doc/huruf/changelog.gz usr/share/man/man1/huruf.1.gz; do
@@ -144,7 +154,7 @@ contents)
     ;;
 
 starts)
-    need dpkg-deb Xvfb xdotool xprop dbus-daemon
+    need dpkg-deb Xvfb xdotool xprop dbus-daemon pulseaudio pactl
     deb=$(the_deb "$1")
     build=$2
     # A display and a session bus of its own, as on a desktop (Qt looks for
@@ -154,9 +164,21 @@ starts)
             "${BASH_SOURCE[0]}" starts "$@"
     fi
     root=$(mktemp -d)
-    game=
-    trap '[[ -z $game ]] || { kill "$game" 2>/dev/null; wait "$game" 2>/dev/null; }; rm -rf "$root"' EXIT
+    game= sound=
+    trap '[[ -z $game ]] || { kill "$game" 2>/dev/null; wait "$game" 2>/dev/null; }
+          [[ -z $sound ]] || { kill "$sound" 2>/dev/null; wait "$sound" 2>/dev/null; }; rm -rf "$root"' EXIT
     dpkg-deb -x "$deb" "$root/pkg"
+    # A sound server of its own with a sink that plays nowhere: the game
+    # finds an output there, or says it has none.
+    mkdir -m 700 "$root/pulse"
+    export PULSE_SERVER=unix:$root/pulse/native PULSE_RUNTIME_PATH=$root/pulse PULSE_STATE_PATH=$root/pulse
+    echo "autospawn = no" >"$root/pulse/client.conf"
+    export PULSE_CLIENTCONFIG=$root/pulse/client.conf
+    pulseaudio --daemonize=no -n --exit-idle-time=-1 --use-pid-file=no --log-target=file:"$root/pulse/log" \
+        -L "module-null-sink sink_name=huruf" -L "module-native-protocol-unix socket=$root/pulse/native auth-anonymous=1" &
+    sound=$!
+    for ((i = 0; i < 300; i++)); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+    pactl info >/dev/null 2>&1 || fail "the test's sound server did not start"
     # The menu's title and its exit button's box as the game's layouts have them.
     "$build/huruf-layouts" >"$root/layouts.json" 2>/dev/null || fail "no $build/huruf-layouts"
     layout() { /usr/bin/python3 "$here/../tests/e2e/layouts.py" "$root/layouts.json" "$@"; }
@@ -178,6 +200,10 @@ starts)
     title=$(LC_ALL=C.UTF-8 xprop -id "$window" _NET_WM_NAME)
     [[ $title == *"= \"$menu_title\""* ]] || fail "its first window is not the menu: $title"
     echo "menu window $window: $title"
+    # Its sound module loaded and found the output, a moment after the menu
+    # painted: the installed game speaks.
+    for ((i = 0; i < 50 && ! $(grep -c 'no sound output' "$root/program.log"); i++)); do sleep 0.1; done
+    ! grep 'no sound output' "$root/program.log" || fail "the installed game is silent"
     # Its exit button, Command3 "خروج", ends it with status 0.
     xdotool mousemove --window "$window" \
         "$(awk -v l="$left" -v w="$width" -v p="$twips" 'BEGIN { printf "%d", (l + w / 2) / p }')" \

@@ -1,7 +1,9 @@
 // Huruf: start-up. Opens the menu; everything else happens in its handlers.
 #include "audioplayer.h"
+#include "commandline.h"
 #include "fonts.h"
 #include "formruntime.h"
+#include "host.h"
 #include "mutekey.h"
 #include "screen.h"
 #include "screens.h"
@@ -13,6 +15,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -40,9 +43,12 @@ void endBesideMain()
 int main(int argc, char *argv[])
 {
     startup::reopenClosedStreams();
+    commandline::Options options;
+    if (const std::optional<int> status = commandline::read(argc, argv, options))
+        return *status;
     if (const QString reason = startup::missingDisplayReason(argc, argv); !reason.isEmpty())
         return startup::refuse(reason);
-    startup::dropUnusableScaleFactor();
+    const double windowedScale = startup::takeScaleFactor();
     AudioPlayer::setAsideUnusableRuntimeDir();
     startup::PlatformStart platformStart(argc, argv);
     QApplication app(argc, argv);
@@ -59,13 +65,16 @@ int main(int argc, char *argv[])
     AudioPlayer player;
     g_player = &player;
     Voice voice(&player);
-    voice.setMuted(QApplication::arguments().contains(QLatin1String("--mute")));
+    voice.setMuted(options.mute);
     installMuteKey(voice);
 
     FormRuntime runtime;
+    runtime.setWindowedScale(windowedScale);
     registerScreens(runtime, &voice);
+    // In a browser, the page around the game (elsewhere nothing).
+    host::adopt(runtime);
     // Full screen from the start, for a child at a projector or a big screen.
-    if (QApplication::arguments().contains(QStringLiteral("--fullscreen")))
+    if (options.fullScreen)
         runtime.setFullScreen(true);
     player.startAfterFirstPaint(runtime.ShowScreen(runtime.startScreen()), [] { std::atexit(endBesideMain); });
     const int status = QApplication::exec();

@@ -1,7 +1,8 @@
 // The committed clips measured as a teacher would listen to them: each form of
 // a letter sounds apart from the others, no two captions of a drill sound the
-// same, the heavy letters back their vowel, short vowels are short, ع is
-// heard, and every clip has one loudness with no sample at full scale.
+// same, the heavy letters back their vowel, short vowels are short, ع and the
+// hiss of خ ث ف are heard, the qalqala letters bounce with sukun, and every
+// clip has one loudness with no sample at full scale.
 #include "clipmeasures.h"
 #include "wavclip.h"
 
@@ -140,6 +141,36 @@ double loudestTenMs(const Samples &x)
     return loudest;
 }
 
+// A stop released after its closure: the vowel is the clip's first 10 ms frame
+// within 6 dB of its loudest; the closure the quietest frame after it (before
+// the last 20 ms, the fade); the release the frames after the closure within
+// 16 dB of the loudest: how long they last, and how far the loudest of them
+// lies below the clip's loudest.
+struct Release
+{
+    double ms = 0, below = std::numeric_limits<double>::infinity();
+};
+
+Release release(const Samples &x)
+{
+    const size_t tenMs = size_t(0.01 * Rate);
+    std::vector<double> frames;
+    for (size_t at = 0; at + tenMs <= x.size(); at += tenMs)
+        frames.push_back(level(x, at, at + tenMs));
+    const double loudest = *std::max_element(frames.begin(), frames.end());
+    size_t closure = 0;
+    while (frames[closure] < loudest - 6)
+        ++closure;
+    for (size_t f = closure + 1; f + 2 < frames.size(); ++f)
+        if (frames[f] < frames[closure])
+            closure = f;
+    Release out;
+    for (size_t f = closure + 1; f < frames.size(); ++f)
+        if (frames[f] >= loudest - 16)
+            out.ms += 10, out.below = std::min(out.below, loudest - frames[f]);
+    return out;
+}
+
 } // namespace
 
 class tst_Clips : public QObject
@@ -158,6 +189,10 @@ private slots:
     void shortVowelsAreShort();
     void aynIsHeardBeforeItsVowel_data();
     void aynIsHeardBeforeItsVowel();
+    void hissOfKhaThaFaIsHeard_data();
+    void hissOfKhaThaFaIsHeard();
+    void qalqalaLettersBounceWithSukun_data();
+    void qalqalaLettersBounceWithSukun();
     void theVoiceHasOneLoudness();
     void answerSoundsSitWithTheVoice_data();
     void answerSoundsSitWithTheVoice();
@@ -306,6 +341,57 @@ void tst_Clips::aynIsHeardBeforeItsVowel()
     const double loudest = loudestTenMs(x);
     const double ayn = level(x, tenMs, 11 * tenMs);
     QVERIFY2(ayn >= loudest - 12, qPrintable(QStringLiteral("%1 dB below").arg(loudest - ayn, 0, 'f', 1)));
+}
+
+// خ ث ف are a voiceless hiss that a small speaker loses when it lies far
+// below the vowel: 50 ms of it (after the first 10 ms of fade where the clip
+// begins with it, before the last 10 ms where it ends with it, as with sukun
+// and in the names ending in ف) no more than 15 dB below the clip's loudest
+// 10 ms.
+void tst_Clips::hissOfKhaThaFaIsHeard_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("atTheEnd");
+    for (const char *letter : {"kha", "tha", "fa"}) {
+        for (const char *mark : {"fatha", "kasra", "damma"})
+            QTest::addRow("%s-%s", letter, mark) << QStringLiteral("%1-%2").arg(letter, mark) << false;
+        QTest::addRow("%s-sukun", letter) << QStringLiteral("%1-sukun").arg(letter) << true;
+        QTest::addRow("letter-%s", letter) << QStringLiteral("letter-%1").arg(letter) << false;
+    }
+    for (const char *name : {"letter-alif", "letter-qaf", "letter-kaf"})
+        QTest::newRow(name) << QString::fromLatin1(name) << true;
+}
+
+void tst_Clips::hissOfKhaThaFaIsHeard()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, atTheEnd);
+    const Samples &x = clipSet()[name].samples;
+    const size_t tenMs = size_t(0.01 * Rate);
+    const double hiss = atTheEnd ? level(x, x.size() - 6 * tenMs, x.size() - tenMs) : level(x, tenMs, 6 * tenMs);
+    const double below = loudestTenMs(x) - hiss;
+    QVERIFY2(below <= 15, qPrintable(QStringLiteral("%1 dB below").arg(below, 0, 'f', 1)));
+}
+
+// ق ط ب ج د with sukun bounce: after the closure the stop is released into a
+// slight echo of a vowel, at least 30 ms of it within 16 dB of the clip's
+// loudest (see release()); and it stays an echo, shorter than أْ's released
+// hamza and at least 6 dB softer, so that أَقْ is not heard as أَقَ or as أْ.
+void tst_Clips::qalqalaLettersBounceWithSukun_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"qaf-sukun", "tta-sukun", "ba-sukun", "jim-sukun", "dal-sukun"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void tst_Clips::qalqalaLettersBounceWithSukun()
+{
+    QFETCH(QString, name);
+    const Release bounce = release(clipSet()[name].samples), hamza = release(clipSet()["alif-sukun"].samples);
+    const QString figures = QStringLiteral("released for %1 ms, %2 dB below its loudest (alif-sukun: %3 ms, %4 dB)")
+                                .arg(bounce.ms).arg(bounce.below, 0, 'f', 1).arg(hamza.ms).arg(hamza.below, 0, 'f', 1);
+    QVERIFY2(bounce.ms >= 30, qPrintable(figures));
+    QVERIFY2(bounce.ms < hamza.ms && bounce.below >= hamza.below + 6, qPrintable(figures));
 }
 
 void tst_Clips::theVoiceHasOneLoudness()

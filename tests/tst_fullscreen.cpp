@@ -4,6 +4,7 @@
 #include "gamefixture.h"
 
 #include "frame.h"
+#include "picture.h"
 #include "twips.h"
 
 #include <QKeyEvent>
@@ -105,6 +106,8 @@ private slots:
     void theFramesDotsGrowWithTheScale();
     void theMarginsKeepTheBackColour_data();
     void theMarginsKeepTheBackColour();
+    void picturesAreScaledSmoothly_data();
+    void picturesAreScaledSmoothly();
     void theModeGoesWithEveryScreenAndComesBackExactly();
     void aHeldF11TurnsFullScreenOnOnce();
 };
@@ -436,6 +439,45 @@ void TestFullScreen::theMarginsKeepTheBackColour()
     QVERIFY2(drawn.isEmpty(), qPrintable("drawn in the margin: " + describe(drawn)));
 }
 
+void TestFullScreen::picturesAreScaledSmoothly_data()
+{
+    QTest::addColumn<QString>("screen");
+    for (const char *name : {"frmgameAAAA", "frmgameB", "frmg15"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// Scaled without smoothing, a picture shows only colours of its own;
+// smoothly, many of its pixels are blends of them.
+void TestFullScreen::picturesAreScaledSmoothly()
+{
+    QFETCH(QString, screen);
+    Game game;
+    Screen *s = fullScreen(game, screen, QSize(1920, 1080));
+    // Each opaque picture where it shows, and the colours of its own.
+    QRegion pictures;
+    QSet<QRgb> colours;
+    for (const Picture *p : s->findChildren<Picture *>()) {
+        if (!p->isVisible() || p->picture().isNull() || p->picture().hasAlphaChannel())
+            continue;
+        pictures += p->geometry() & s->stage();
+        const QImage own = p->picture().toImage().convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < own.height(); ++y)
+            for (int x = 0; x < own.width(); ++x)
+                colours.insert(own.pixel(x, y));
+    }
+    const QImage big = s->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    qint64 all = 0, blends = 0;
+    for (const QRect &r : pictures)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                ++all;
+                blends += !colours.contains(big.pixel(x, y));
+            }
+    // The controls drawn over a picture add a tenth or so of their own.
+    QVERIFY(all > 100000);
+    QVERIFY2(blends * 4 > all, qPrintable(QString("%1 of %2 pixels blended").arg(blends).arg(all)));
+}
+
 void TestFullScreen::theModeGoesWithEveryScreenAndComesBackExactly()
 {
     Game game;
@@ -499,8 +541,10 @@ void TestFullScreen::aHeldF11TurnsFullScreenOnOnce()
     };
     send(QEvent::KeyPress, 1000, false);
     QVERIFY(game.runtime.isFullScreen());
-    // Held: repeats the platform marks, and one it missed, a release and a
-    // press at the same instant.
+    // Held: repeats the platform marks, alone or each after a release, and
+    // one it missed, a release and a press at the same instant.
+    for (quint64 t = 1100; t < 1200; t += 20)
+        send(QEvent::KeyPress, t, true);
     for (quint64 t = 1500; t < 1600; t += 20) {
         send(QEvent::KeyRelease, t, true);
         send(QEvent::KeyPress, t, true);

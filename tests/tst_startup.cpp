@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <cstdlib>
+
 #include <vector>
 
 class TestStartup : public QObject
@@ -12,8 +14,8 @@ class TestStartup : public QObject
 private slots:
     void onlyAStartNamingNoDisplayIsRefusedEarly_data();
     void onlyAStartNamingNoDisplayIsRefusedEarly();
-    void scaleFactorThatIsNoPositiveNumberIsDropped_data();
-    void scaleFactorThatIsNoPositiveNumberIsDropped();
+    void scaleFactorOutsideWhatShowsTheGameIsDropped_data();
+    void scaleFactorOutsideWhatShowsTheGameIsDropped();
 };
 
 void TestStartup::onlyAStartNamingNoDisplayIsRefusedEarly_data()
@@ -56,23 +58,28 @@ void TestStartup::onlyAStartNamingNoDisplayIsRefusedEarly()
     QCOMPARE(!startup::missingDisplayReason(int(args.size()), argv.data()).isEmpty(), refused);
 }
 
-void TestStartup::scaleFactorThatIsNoPositiveNumberIsDropped_data()
+void TestStartup::scaleFactorOutsideWhatShowsTheGameIsDropped_data()
 {
     QTest::addColumn<QByteArray>("value");
-    QTest::addColumn<bool>("dropped");
-    for (const char *bad : {"0", "0.0", "-1", "none", "nan", "inf", "1e400", "0x2", "2,5", "1.5.2", "."})
-        QTest::newRow(bad) << QByteArray(bad) << true;
-    for (const char *good : {"2", "1.5", "0.5", " 1.25", "1.25 ", "3e0"})
-        QTest::newRow(good) << QByteArray(good) << false;
+    QTest::addColumn<bool>("kept"); // for the toolkit
+    QTest::addColumn<double>("scale"); // the game's windows draw at
+    for (const char *bad : {"0", "0.0", "-1", "none", "nan", "inf", "1e400", "0x2", "2,5", "1.5.2", ".", "0.001",
+                            "1e-6", "0.2", "8.5", "1000", "1e20"})
+        QTest::newRow(bad) << QByteArray(bad) << false << 1.0;
+    for (const char *good : {"1", "2", "1.5", " 1.25", "1.25 ", "3e0", "8"})
+        QTest::newRow(good) << QByteArray(good) << true << 1.0;
+    for (const char *small : {"0.25", "0.5", "0.75", "0.9"})
+        QTest::newRow(small) << QByteArray(small) << false << std::atof(small);
 }
 
-void TestStartup::scaleFactorThatIsNoPositiveNumberIsDropped()
+void TestStartup::scaleFactorOutsideWhatShowsTheGameIsDropped()
 {
     QFETCH(QByteArray, value);
-    QFETCH(bool, dropped);
+    QFETCH(bool, kept);
+    QFETCH(double, scale);
     qputenv("QT_SCALE_FACTOR", value);
-    startup::dropUnusableScaleFactor();
-    QCOMPARE(!qEnvironmentVariableIsSet("QT_SCALE_FACTOR"), dropped);
+    QCOMPARE(startup::takeScaleFactor(), scale);
+    QCOMPARE(qEnvironmentVariableIsSet("QT_SCALE_FACTOR"), kept);
     qunsetenv("QT_SCALE_FACTOR");
 }
 

@@ -308,9 +308,22 @@ void tst_Voice::ctrlMMutesOnEveryWindow()
     QWidget *window = game.runtime.ShowScreen(screen);
     game.settle();
 
-    // Muting stops the clip still playing; a held key (auto-repeat) switches once.
+    // Muting stops the clip still playing; a held key (auto-repeat) switches
+    // once. The key is the game's: no control behind the filter sees it.
+    struct Seen : QObject
+    {
+        int keys = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            keys += e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_M;
+            return false;
+        }
+    } seen;
+    window->installEventFilter(&seen);
     QTest::keyClick(window, Qt::Key_M, Qt::ControlModifier);
     QVERIFY(game.voice.isMuted());
+    QCOMPARE(seen.keys, 0);
+    window->removeEventFilter(&seen);
     QCOMPARE(game.player.take(), QStringList{QStringLiteral("stop")});
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_M, Qt::ControlModifier, QString(), true);
     QApplication::sendEvent(window, &repeat);

@@ -47,6 +47,12 @@ public:
     // shown screen at once and with each screen shown later.
     void setFullScreen(bool on);
     bool isFullScreen() const { return m_fullScreen; }
+    // The scale a window of its own draws at: 1, or below 1 where the screen
+    // is to show the game smaller (QT_SCALE_FACTOR under 1, which the toolkit
+    // itself cannot draw). Set before the first screen is loaded.
+    void setWindowedScale(double scale) { m_windowedScale = scale; }
+    double windowedScale() const { return m_windowedScale; }
+
     // Brings every shown screen to the mode, unless a change of one is
     // still on its way: each screen calls it again as its change is answered.
     void followMode();
@@ -70,6 +76,7 @@ private:
     QMargins m_frameMargins; // the window manager's frame, once seen
     bool m_ended = false;
     bool m_fullScreen = false;
+    double m_windowedScale = 1.0;
 };
 
 // Where a window's frame of that size goes on the display's available area

@@ -170,10 +170,15 @@ void Screen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     // The scale follows the size the window really has: in full screen the
-    // client area fits it whole; a window of its own draws at scale 1 at any
-    // size, as its frame is resized.
-    setMapping(m_fullScreen ? fitMapping(m_clientSize, size()) : TwipsMapping{});
+    // client area fits it whole; a window of its own draws at its windowed
+    // scale at any size, as its frame is resized.
+    setMapping(m_fullScreen ? fitMapping(m_clientSize, size()) : windowedMapping());
     checkMode();
+}
+
+TwipsMapping Screen::windowedMapping() const
+{
+    return {m_runtime.windowedScale(), {}};
 }
 
 QRect Screen::stage() const

@@ -27,4 +27,9 @@ bool hasWindowManager();
 // state is what the game last asked for. False where no manager runs.
 bool managerShowsFullScreen(QWidget *window);
 
+// How many screens the X server of that display name (":1", "host:0.1")
+// says it has, connecting as any X client does; 0 where no connection is
+// taken (nothing there, or authorisation refused) and off the X window system.
+int xScreenCount(const char *displayName);
+
 } // namespace nativewindow

@@ -21,4 +21,9 @@ bool managerShowsFullScreen(QWidget *)
     return false;
 }
 
+int xScreenCount(const char *)
+{
+    return 0;
+}
+
 } // namespace nativewindow

@@ -133,4 +133,12 @@ bool managerShowsFullScreen(QWidget *window)
     return on;
 }
 
+int xScreenCount(const char *displayName)
+{
+    xcb_connection_t *c = xcb_connect(displayName, nullptr);
+    const int screens = xcb_connection_has_error(c) ? 0 : xcb_setup_roots_length(xcb_get_setup(c));
+    xcb_disconnect(c);
+    return screens;
+}
+
 } // namespace nativewindow

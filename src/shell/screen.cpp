@@ -27,8 +27,9 @@ Screen::Screen(FormRuntime &runtime, const WindowRow &form, std::span<const Cont
         m_background = picturecache::picture(form.backgroundPicture);
     // The client area in twips; the frame stays resizable and nothing moves.
     m_clientSize = QSize(twipsToPixels(form.twipsClientWidth), twipsToPixels(form.twipsClientHeight));
-    resize(m_clientSize);
     build(layout);
+    setMapping(windowedMapping());
+    resize(stage().size());
 }
 
 Screen::~Screen() = default;

@@ -78,6 +78,8 @@ public:
     void setMapping(const TwipsMapping &mapping);
     // The client area of the layout at scale 1, and where it is drawn now.
     QSize clientSize() const { return m_clientSize; }
+    // How a window of its own draws: at the game's windowed scale, from its top left.
+    TwipsMapping windowedMapping() const;
     QRect stage() const;
 
     // The 16-bit loop index of ExitAll when this screen's exit button runs it.

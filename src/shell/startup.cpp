@@ -146,20 +146,30 @@ const char *option(int argc, char **argv, const char *name)
     return value;
 }
 
-void dropUnusableScaleFactor()
+double takeScaleFactor()
 {
+    // Where the windows can still show the game whole, and no larger than
+    // a screen could need.
+    constexpr double Smallest = 0.25, Largest = 8;
     const char *value = env("QT_SCALE_FACTOR");
     if (!value)
-        return;
+        return 1;
     char *end = nullptr;
     const double factor = std::strtod(value, &end);
     const bool plain = std::strspn(value, " 0123456789.eE+-") == std::strlen(value);
     while (end && *end == ' ')
         ++end;
-    if (plain && end != value && *end == '\0' && std::isfinite(factor) && factor > 0)
-        return;
-    std::fprintf(stderr, "huruf: QT_SCALE_FACTOR=%s is not a positive number; it is ignored.\n", value);
+    if (!(plain && end != value && *end == '\0' && factor >= Smallest && factor <= Largest)) {
+        std::fprintf(stderr, "huruf: QT_SCALE_FACTOR=%s is not a number from 0.25 to 8; it is ignored.\n", value);
+        qunsetenv("QT_SCALE_FACTOR");
+        return 1;
+    }
+    if (factor >= 1)
+        return 1; // the toolkit's
+    // Below 1 the toolkit draws only a corner of each window: the game draws
+    // them smaller itself, as full screen does on a small screen.
     qunsetenv("QT_SCALE_FACTOR");
+    return factor;
 }
 
 int refuse(const QString &reason)

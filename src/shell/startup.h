@@ -11,9 +11,12 @@ namespace startup {
 // in it.
 void reopenClosedStreams();
 
-// Drops a QT_SCALE_FACTOR that is not a positive number (the toolkit would
-// draw nothing with it and never end), saying so in one line.
-void dropUnusableScaleFactor();
+// QT_SCALE_FACTOR: from 1 to 8 the toolkit's own; from 0.25 to below 1 taken
+// from the toolkit (which draws only a corner of each window below 1) and
+// returned, the scale the game's windows are to draw at; anything else (the
+// toolkit would draw nothing and never end) dropped, saying so in one line.
+// Returns 1 where the game's windows draw at their own size.
+double takeScaleFactor();
 
 // Why no display can be had when nothing names one: no DISPLAY, no
 // WAYLAND_DISPLAY, no QT_QPA_PLATFORM and no -platform or -display option.

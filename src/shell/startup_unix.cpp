@@ -4,6 +4,8 @@
 #include "startup.h"
 #include "startup_p.h"
 
+#include "nativewindow.h"
+
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
@@ -152,10 +154,24 @@ void releaseStandardError(bool passOn)
 QString whyNoDisplay(const QString &name)
 {
     if (name.isEmpty()) {
-        if (const char *wayland = env("WAYLAND_DISPLAY"))
+        if (const char *wayland = env("WAYLAND_DISPLAY")) {
+            // A name is a socket in the runtime directory, a path is one anywhere.
+            const QString display = QString::fromLocal8Bit(wayland);
+            const char *runtime = env("XDG_RUNTIME_DIR");
+            if (!display.startsWith(u'/') && !runtime)
+                return QStringLiteral("DISPLAY is not set, and the Wayland display %1 cannot be found: "
+                                      "XDG_RUNTIME_DIR is not set.")
+                    .arg(display);
+            const QString socket =
+                display.startsWith(u'/') ? display : QString::fromLocal8Bit(runtime) + u'/' + display;
+            if (!localSocketAnswers(socket.toStdString(), false))
+                return QStringLiteral("DISPLAY is not set, and the Wayland display %1 has no socket at %2 "
+                                      "(is the desktop's session running?).")
+                    .arg(display, socket);
             return QStringLiteral("DISPLAY is not set, and the Wayland display %1 needs QT_QPA_PLATFORM=wayland "
                                   "and Qt's Wayland support (the package qt6-wayland).")
-                .arg(QString::fromLocal8Bit(wayland));
+                .arg(display);
+        }
         return QStringLiteral("DISPLAY is not set.");
     }
     // [protocol/][host]:number[.screen]
@@ -174,6 +190,21 @@ QString whyNoDisplay(const QString &name)
                   || tcpAnswers("localhost", XTcpPort + number);
     } else {
         listens = tcpAnswers(host.toStdString(), XTcpPort + number);
+    }
+    // A server that takes us in but has no such screen (":0.1" on a server
+    // of one screen).
+    const QString screen = name.mid(colon + 1).section(u'.', 1);
+    bool hasScreen = false;
+    const int screenNumber = screen.toInt(&hasScreen);
+    if (const int screens = listens ? nativewindow::xScreenCount(name.toLocal8Bit().constData()) : 0;
+        hasScreen && screens > 0 && screenNumber >= screens)
+    {
+        const QString server = name.left(colon + 1) + QString::number(number);
+        return QStringLiteral("the X server at %1 has no screen %2 (%3).")
+            .arg(server)
+            .arg(screenNumber)
+            .arg(screens == 1 ? QStringLiteral("its one screen is %1.0").arg(server)
+                              : QStringLiteral("its screens are %1.0 to %1.%2").arg(server).arg(screens - 1));
     }
     if (listens)
         return QStringLiteral("no X server at %1 accepts us (authorisation refused: run the game as the user "

@@ -17,6 +17,7 @@
 #include <QPaintEvent>
 #include <QRegion>
 #include <QSet>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
@@ -49,6 +50,10 @@ public:
     bool eventFilter(QObject *obj, QEvent *event) override
     {
         if (event->type() == QEvent::Paint && obj->isWidgetType()) {
+            // Where the loop never sleeps, the pass ends when control goes
+            // back to the page, which is when a zero timer runs.
+            if (m_pass.isEmpty() && !platform::loopSleeps())
+                QTimer::singleShot(0, this, [this] { passEnded(); });
             auto *w = static_cast<QWidget *>(obj);
             QWidget *top = w->window();
             const QPoint offset = w->mapTo(top, QPoint(0, 0));
@@ -109,6 +114,11 @@ void say(const QObject *window, const char *clip)
     writeLine("say %s %s\n", window->objectName().toUtf8().constData(), clip);
 }
 
+void note(const char *what, const char *name)
+{
+    writeLine("%s %s\n", what, name);
+}
+
 } // namespace detail
 
 void install()
@@ -122,8 +132,9 @@ void install()
     auto *watch = new PaintWatch;
     watch->setParent(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(watch);
-    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
-                     watch, [watch] { watch->passEnded(); });
+    if (platform::loopSleeps())
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                         watch, [watch] { watch->passEnded(); });
 }
 
 } // namespace trace

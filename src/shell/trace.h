@@ -14,6 +14,7 @@ namespace detail {
 extern bool g_on;
 void tick(const QObject *timer);
 void say(const QObject *window, const char *clip);
+void note(const char *what, const char *name);
 } // namespace detail
 
 // Reads HURUF_TRACE and, when set, starts watching paints. Call once, after
@@ -32,6 +33,14 @@ inline void say(const QObject *window, const char *clip)
 {
     if (detail::g_on)
         detail::say(window, clip);
+}
+
+// One line for something that happens to the game as a whole, and what it
+// happens to ("unloaded frmgameB", "ended huruf"), where the platform tells it.
+inline void note(const char *what, const char *name)
+{
+    if (detail::g_on)
+        detail::note(what, name);
 }
 
 } // namespace trace

@@ -14,6 +14,10 @@ bool open(const char *target);
 // the output never interleave.
 void writeLine(const char *line, std::size_t length);
 
+// Whether the event loop sleeps between passes (and says so, aboutToBlock).
+// A browser page's does not: control goes back to the page instead.
+bool loopSleeps();
+
 // The monotonic clock, in nanoseconds.
 long long nowNs();
 

@@ -30,6 +30,11 @@ void writeLine(const char *line, std::size_t length)
     [[maybe_unused]] auto n = ::write(g_fd, line, length);
 }
 
+bool loopSleeps()
+{
+    return true;
+}
+
 long long nowNs()
 {
     timespec ts{};

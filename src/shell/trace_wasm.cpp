@@ -20,6 +20,11 @@ void writeLine(const char *line, std::size_t length)
     std::fflush(stdout);
 }
 
+bool loopSleeps()
+{
+    return false;
+}
+
 long long nowNs()
 {
     return QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs();

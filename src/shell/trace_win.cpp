@@ -25,6 +25,11 @@ void writeLine(const char *line, std::size_t length)
     std::fwrite(line, 1, length, g_file);
 }
 
+bool loopSleeps()
+{
+    return true;
+}
+
 long long nowNs()
 {
     return QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs();

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -31,9 +33,9 @@ constexpr int StartDelayMs = 100;
 // threads, which Qt did not start and which have no Qt event dispatcher;
 // every other thread's messages go on as they came.
 std::atomic<QThread *> g_soundThread{nullptr};
-QtMessageHandler g_previousHandler = nullptr;
 // The runtime directory that was set aside, if one was.
 QString g_unusableRuntimeDir;
+QtMessageHandler g_previousHandler = nullptr;
 
 bool fromSound()
 {
@@ -71,6 +73,17 @@ void sayNews(SoundNews news)
 
 } // namespace
 
+struct AudioPlayer::Sound
+{
+    std::thread thread;
+    QSemaphore ready;      // the sound thread stands, soundThread and loop set
+    QSemaphore ended;      // its event loop has ended and the worker is gone
+    QThread *soundThread = nullptr;
+    QEventLoop *loop = nullptr;
+    SoundWorker *worker = nullptr;
+    bool filtering = false;
+};
+
 void AudioPlayer::setAsideUnusableRuntimeDir()
 {
     const QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
@@ -89,13 +102,13 @@ void AudioPlayer::setAsideUnusableRuntimeDir()
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(aside.path()));
 }
 
-AudioPlayer::AudioPlayer() = default;
+AudioPlayer::AudioPlayer() : m_sound(std::make_unique<Sound>()) {}
 
 AudioPlayer::~AudioPlayer()
 {
-    if (m_thread.joinable())
+    if (m_sound->thread.joinable())
         qFatal("AudioPlayer: destroyed while its sound thread runs (shutdown() first)");
-    if (m_filtering) {
+    if (m_sound->filtering) {
         // Ours unless a handler was installed after it, which then stays.
         const QtMessageHandler current = qInstallMessageHandler(g_previousHandler);
         if (current != filterMessages)
@@ -106,21 +119,21 @@ AudioPlayer::~AudioPlayer()
 
 bool AudioPlayer::shutdown(QDeadlineTimer deadline)
 {
-    if (!m_thread.joinable())
+    if (!m_sound->thread.joinable())
         return true;
-    SoundWorker *worker = std::exchange(m_worker, nullptr);
-    QMetaObject::invokeMethod(worker, [worker, loop = m_loop] {
+    SoundWorker *worker = std::exchange(m_sound->worker, nullptr);
+    QMetaObject::invokeMethod(worker, [worker, loop = m_sound->loop] {
         worker->close();
         loop->quit();
     }, Qt::QueuedConnection);
-    if (!m_ended.tryAcquire(1, int(std::max<qint64>(0, deadline.remainingTime())))) {
+    if (!m_sound->ended.tryAcquire(1, int(std::max<qint64>(0, deadline.remainingTime())))) {
         // Held up in the sound system: left to the end of the process.
-        m_thread.detach();
+        m_sound->thread.detach();
         return false;
     }
     // Only the thread's own end is left: joined, so that no thread is still
     // going away while the process ends.
-    m_thread.join();
+    m_sound->thread.join();
     return true;
 }
 
@@ -130,7 +143,7 @@ void AudioPlayer::start(void (*loaded)())
         return;
     m_started = true;
     g_previousHandler = qInstallMessageHandler(filterMessages);
-    m_filtering = true;
+    m_sound->filtering = true;
     if (!g_unusableRuntimeDir.isEmpty()) {
         std::fprintf(stderr, "huruf: no sound output: the runtime directory %s cannot be used; playing silently\n",
                      qPrintable(g_unusableRuntimeDir));
@@ -152,23 +165,24 @@ void AudioPlayer::start(void (*loaded)())
     QHash<QString, QString> clipPaths;
     for (const QString &name : clips::names())
         clipPaths.insert(name, clips::path(name));
-    m_thread = std::thread([this, make, clipPaths] {
+    m_sound->thread = std::thread([this, make, clipPaths] {
         QEventLoop loop;
-        m_loop = &loop;
-        g_soundThread = QThread::currentThread();
+        m_sound->loop = &loop;
+        m_sound->soundThread = QThread::currentThread();
+        g_soundThread = m_sound->soundThread;
         // Made here, so that it and all it makes belong to this thread.
-        m_worker = make(&sayNews);
-        SoundWorker *worker = m_worker;
-        m_ready.release();
+        m_sound->worker = make(&sayNews);
+        SoundWorker *worker = m_sound->worker;
+        m_sound->ready.release();
         worker->open(clipPaths);
         loop.exec();
         // What the worker let go of (its last stream) goes before it does.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         delete worker;
-        m_ended.release();
+        m_sound->ended.release();
     });
     // Only until the worker stands: it has not spoken to the sound system yet.
-    m_ready.acquire();
+    m_sound->ready.acquire();
 }
 
 void AudioPlayer::startAfterFirstPaint(QObject *window, void (*loaded)())
@@ -200,12 +214,12 @@ void AudioPlayer::startAfterFirstPaint(QObject *window, void (*loaded)())
 
 void AudioPlayer::play(const QString &clip)
 {
-    if (m_worker)
-        m_worker->ask(clip);
+    if (m_sound->worker)
+        m_sound->worker->ask(clip);
 }
 
 void AudioPlayer::stop()
 {
-    if (m_worker)
-        m_worker->ask(QString());
+    if (m_sound->worker)
+        m_sound->worker->ask(QString());
 }

@@ -5,12 +5,10 @@
 #include "voice.h"
 
 #include <QDeadlineTimer>
-#include <QSemaphore>
 
-#include <thread>
+#include <memory>
 
-class QEventLoop;
-class SoundWorker;
+class QObject;
 
 class AudioPlayer : public ClipPlayer
 {
@@ -47,11 +45,9 @@ public:
     void stop() override;
 
 private:
+    // What plays the clips, the platform's: the sound thread and its worker
+    // (audioplayer.cpp), or a browser's Web Audio (audioplayer_wasm.cpp).
+    struct Sound;
+    std::unique_ptr<Sound> m_sound;
     bool m_started = false;
-    std::thread m_thread;
-    QSemaphore m_ready;      // the sound thread stands, its loop and worker made
-    QSemaphore m_ended;      // its event loop has ended and the worker is gone
-    QEventLoop *m_loop = nullptr;
-    SoundWorker *m_worker = nullptr;
-    bool m_filtering = false;
 };

@@ -1,11 +1,12 @@
 #!/bin/bash
 # Renders the game's voice: every row of clips.tsv becomes clips/NAME.wav,
 # 16-bit mono PCM.  Spoken rows come from espeak-ng's Arabic voice, with the
-# silence before and after trimmed and the loudness (BS.1770 K-weighted, not
-# the peak) brought to one level; "tone" rows are the answer sounds,
-# synthesised here, at the same loudness.  The output is byte for
-# byte the same on every run with the same espeak-ng, so the clips are
-# committed and the build needs neither tool.
+# silence before and after trimmed, a few consonants espeak-ng makes too
+# faint raised, the qalqala letters' echo kept short (raise_consonant and
+# bounce below), and the loudness (BS.1770 K-weighted, not the peak) brought
+# to one level; "tone" rows are the answer sounds, synthesised here, at the
+# same loudness.  The output is byte for byte the same on every run with the
+# same espeak-ng, so the clips are committed and the build needs neither tool.
 #
 #   make-voice.sh           regenerate every clip, and phonemes.tsv: what
 #                           espeak-ng reads from each spoken row
@@ -117,14 +118,18 @@ level() { # in out
     fi
 }
 
-# espeak-ng's ع (its phoneme A) is a murmur some 20 dB below the vowel it
-# leads into, hard to hear at all on a small speaker.  Where a clip begins
-# (or ends) with it, the part before (after) the vowel is raised to 8 dB below
-# the vowel's loudest 10 ms, with a 10 ms ramp up to the join.  The vowel is
-# the stretch of 10 ms frames within 14 dB of its loudest: the murmur is far
-# below that, the vowel's own rise and fall above it.
-raise_ayn() { # in out lead|tail
-    "${sox[@]}" "$1" -t dat - | awk -v rate="$Rate" -v side="$3" '
+# Some of espeak-ng's consonants are far below the vowel they lead into (or
+# end on): its ع (phoneme A) a murmur some 20 dB below, its خ ث ف (X T f) a
+# hiss 22-30 dB below, hard to hear at all on a small speaker.  Where a clip
+# begins (or ends) with one, the part before (after) the vowel is raised: by
+# the gain that brings its middle 10 ms frame (the median, which the vowel's
+# louder edge does not pull up as it would a mean) to BELOW dB under the
+# vowel's loudest 10 ms, with a 10 ms ramp up to the join, and no frame
+# raised above that level (the vowel's own edge, in the ramp, stays under it).
+# The vowel is the stretch of 10 ms frames within 14 dB of its loudest: the
+# consonant is far below that, the vowel's own rise and fall above it.
+raise_consonant() { # in out lead|tail below
+    "${sox[@]}" "$1" -t dat - | awk -v rate="$Rate" -v side="$3" -v below="$4" '
         /^;/ { print; next }
         { t[n + 0] = $1; x[n + 0] = $2; n++ }
         END {
@@ -139,34 +144,103 @@ raise_ayn() { # in out lead|tail
             first = -1
             for (f = 0; f < frames; f++)
                 if (db[f] >= loudest - 14) { if (first < 0) first = f; last = f }
-            # The murmur: the frames on its side of the vowel, less the faded edge.
-            sum = 0; count = 0
+            # The consonant: the frames on its side of the vowel, less the faded edge.
+            count = 0
             for (f = 0; f < frames; f++)
-                if ((side == "lead" && f >= 2 && f < first) || (side == "tail" && f > last && f < frames - 2)) {
-                    sum += 10 ^ (db[f] / 10); count++
-                }
+                if ((side == "lead" && f >= 2 && f < first) || (side == "tail" && f > last && f < frames - 2))
+                    level[++count] = db[f]
             gain = 0
-            if (count > 0) gain = loudest - 8 - 10 * log(sum / count) / log(10)
+            if (count > 0) {
+                for (a = 2; a <= count; a++) # insertion sort: a few dozen frames
+                    for (b = a; b > 1 && level[b - 1] > level[b]; b--) { s = level[b]; level[b] = level[b - 1]; level[b - 1] = s }
+                target = loudest - below
+                gain = target - level[int((count + 1) / 2)]
+            }
             if (gain < 0) gain = 0
             g = 10 ^ (gain / 20); ramp = 0.01 * rate
+            # Each frame at most up to the target: a limit of its own, drawn
+            # from the middle of one frame to the next so that it never steps.
+            for (f = 0; f < frames; f++) {
+                c = gain > 0 ? target - db[f] : 0
+                cap[f] = c <= 0 ? 1 : 10 ^ (c / 20)
+            }
             join = side == "lead" ? first * frame : (last + 1) * frame
             for (i = 0; i < n; i++) {
-                d = side == "lead" ? join - i : i - join # how far into the murmur
+                d = side == "lead" ? join - i : i - join # how far into the consonant
                 k = d <= 0 ? 1 : d >= ramp ? g : 1 + (g - 1) * d / ramp
+                if (d > 0) {
+                    at = (i - frame / 2) / frame; f = int(at)
+                    if (at < 0) limit = cap[0]
+                    else if (f >= frames - 1) limit = cap[frames - 1]
+                    else limit = cap[f] + (cap[f + 1] - cap[f]) * (at - f)
+                    if (k > limit) k = limit < 1 ? 1 : limit
+                }
                 printf "%s %.9g\n", t[i], x[i] * k
             }
         }' >"$work/raised.dat"
     "${sox[@]}" "$work/raised.dat" "${float[@]}" "$2"
 }
 
+# A qalqala letter (ق ط ب ج د) with sukun bounces: a teacher releases the
+# stop with a slight echo of a vowel, or it is hardly heard at all after the
+# vowel.  Its row gives espeak-ng the stop and a neutral vowel after it
+# (@), which espeak-ng says as long and as loud as any vowel: a second
+# syllable, as in أْ's released hamza.  So after the stop's closure (the
+# first vowel's end: the first 10 ms frame after it more than 12 dB below its
+# loudest) the echo is kept short and soft: from where the sound is back
+# within 12 dB of the loudest, 10 ms of ramp down to the gain that brings the
+# loudest 10 ms of what is kept to 6 dB below the first vowel's, held to
+# 30 ms, faded out to nothing at 70 ms, and cut there.  The closure and the
+# stop's burst before the join are left as espeak-ng makes them.
+bounce() { # in out
+    "${sox[@]}" "$1" -t dat - | awk -v rate="$Rate" '
+        /^;/ { print; next }
+        { t[n + 0] = $1; x[n + 0] = $2; n++ }
+        END {
+            frame = int(0.01 * rate); frames = int(n / frame)
+            loudest = -999
+            for (f = 0; f < frames; f++) {
+                sum = 0
+                for (i = f * frame; i < (f + 1) * frame; i++) sum += x[i] * x[i]
+                db[f] = sum > 0 ? 10 * log(sum / frame) / log(10) : -999
+                if (db[f] > loudest) loudest = db[f]
+            }
+            for (f = 0; f < frames && db[f] < loudest - 12; f++) ;
+            for (; f < frames && db[f] >= loudest - 12; f++) ;
+            for (; f < frames && db[f] < loudest - 12; f++) ;
+            if (f >= frames) { print "make-voice.sh: no release after the stop" > "/dev/stderr"; exit 1 }
+            join = f * frame; ramp = 0.01 * rate; hold = 0.03 * rate; keep = 0.07 * rate
+            peak = -999
+            for (h = f; h < frames && h * frame < join + keep; h++) if (db[h] > peak) peak = db[h]
+            gain = loudest - 6 - peak
+            if (gain > 0) gain = 0
+            g = 10 ^ (gain / 20)
+            for (i = 0; i < n && i < join + keep; i++) {
+                d = i - join # how far into the echo
+                k = d <= 0 ? 1 : d < ramp ? 1 + (g - 1) * d / ramp : d < hold ? g : g * (keep - d) / (keep - hold)
+                printf "%s %.9g\n", t[i], x[i] * k
+            }
+        }' >"$work/bounced.dat"
+    "${sox[@]}" "$work/bounced.dat" "${float[@]}" "$2"
+}
+
 speak() { # text phonemes wav
     "$ESPEAK" -v ar -s "$Speed" -w "$work/raw.wav" "$1"
     "${sox[@]}" "$work/raw.wav" "${float[@]}" "$work/trimmed.wav" \
         silence 1 0.005 "$Threshold" reverse silence 1 0.005 "$Threshold" reverse
+    # ع raised to 8 dB below its vowel, a voiced sound that carries; the
+    # voiceless hiss of خ ث ف to 12 dB below, where a fricative is plainly
+    # heard and still a consonant, not a vowel of its own.
     if [[ $2 == A* ]]; then
-        raise_ayn "$work/trimmed.wav" "$work/shaped.wav" lead
+        raise_consonant "$work/trimmed.wav" "$work/shaped.wav" lead 8
     elif [[ $2 == *A ]]; then
-        raise_ayn "$work/trimmed.wav" "$work/shaped.wav" tail
+        raise_consonant "$work/trimmed.wav" "$work/shaped.wav" tail 8
+    elif [[ $2 == [XTf]* ]]; then
+        raise_consonant "$work/trimmed.wav" "$work/shaped.wav" lead 12
+    elif [[ $2 == *[XTf] ]]; then
+        raise_consonant "$work/trimmed.wav" "$work/shaped.wav" tail 12
+    elif [[ $2 =~ (q|t\[|b|dZ|d)@$ ]]; then
+        bounce "$work/trimmed.wav" "$work/shaped.wav"
     else
         cp "$work/trimmed.wav" "$work/shaped.wav"
     fi

@@ -314,8 +314,9 @@ class Drill:
         e = self.target.queryComponent().getExtents(self.game.pyatspi.DESKTOP_COORDS)
         return e.y - origin_y
 
-    def answer(self, right):
-        """Waits for a fresh turn and answers it; returns the caption clicked."""
+    def answer(self, right, stop_first=False):
+        """Waits for a fresh turn and answers it (stopping the fall first, if
+        asked, so that the turn stays); returns the caption clicked."""
         g = self.game
         # A new turn starts with the target shown at the top; click then, while
         # it has most of its fall before it: at the top or one step down (and
@@ -331,6 +332,10 @@ class Drill:
         if want not in caps:
             raise Failure(f"target {want!r} is not among the choices {caps}")
         k = caps.index(want) if right else (caps.index(want) + 1) % CHOICES
+        if stop_first:
+            g.click(self.title, "start")
+            start = g.node_at(self.title, "start", "push button")
+            wait_for("the fall stopped", lambda: g.name(start) != STOP)
         g.click(self.title, f"choice{k}")
         log(f"   target {want!r}, clicked {caps[k]!r}")
         return caps[k]
@@ -363,11 +368,11 @@ def open_group5_falling(game, full_screen=False):
     return d
 
 
-def answer_and_check(drill, right):
+def answer_and_check(drill, right, stop_first=False):
     g = drill.game
     r0, t0 = drill.counters()
     s0 = g.stars(drill.title)
-    drill.answer(right)
+    drill.answer(right, stop_first)
     wait_for("the answer counted", lambda: drill.counters()[1] == t0 + 1)
     wait_for("the target hidden", lambda: not g.showing(drill.target))
     expect("right answers", drill.counters()[0], r0 + (1 if right else 0))
@@ -388,12 +393,17 @@ def scenario_session(game):
     d = open_group5_falling(game)
     answer_and_check(d, right=True)
     answer_and_check(d, right=True)
-    answer_and_check(d, right=False)
-    # The same turn takes no second answer.
+    # The same turn takes no second answer. The fall is stopped before the
+    # answer, so that no next turn can come before the clicks that find
+    # this one locked.
+    answer_and_check(d, right=False, stop_first=True)
     _, tries = d.counters()
     d.game.click(LETTERS, "choice0")
     d.game.click(LETTERS, "choice1")
     expect("a locked turn counts nothing", d.counters()[1], tries)
+    game.click(LETTERS, "start")
+    start = game.node_at(LETTERS, "start", "push button")
+    wait_for("the fall going on", lambda: game.name(start) == STOP)
 
     # Walking through all the groups: the choices change on their own.
     before = d.captions()
@@ -657,17 +667,23 @@ def colours_in(path, x, y, w, h):
 
 def drawn_scaled(game, title):
     """The screenshot shows the window on top scaled to fit and centred: its
-    margins plain, its back button where the scaled layout puts it."""
+    margins plain, its back button where the scaled layout puts it (once a
+    loaded machine has painted it)."""
     game.full_screen = True
     _, ox, oy = game.scale(title)
-    shot = game.desktop.screenshot("mashed")
     width, height = (int(v) for v in game.desktop.screen.split("x"))
-    margin = colours_in(shot, 0, 0, ox - 2, height) if ox > 2 else colours_in(shot, 0, 0, width, oy - 2)
     bx, by, bw, bh = game.pixels(title, *PLACES[title]["back"])
-    button = colours_in(shot, bx + 2, by + 2, bw - 4, bh - 4)
-    if margin != 1 or button < 3:
-        raise Failure(f"{title!r} full screen is not drawn scaled: {margin} colours in its margin, "
-                      f"{button} on its back button (screenshot {shot})")
+
+    def look():
+        shot = game.desktop.screenshot("mashed")
+        margin = colours_in(shot, 0, 0, ox - 2, height) if ox > 2 else colours_in(shot, 0, 0, width, oy - 2)
+        button = colours_in(shot, bx + 2, by + 2, bw - 4, bh - 4)
+        return margin == 1 and button >= 3 or Failure(
+            f"{margin} colours in its margin, {button} on its back button (screenshot {shot})")
+    try:
+        wait_for(f"{title!r} full screen drawn scaled", look, timeout=30, every=0.5)
+    except Failure as error:
+        raise Failure(f"{title!r} full screen is not drawn scaled: {error}")
     log(f"ok: {title!r} drawn scaled and centred from {ox},{oy}")
 
 

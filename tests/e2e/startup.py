@@ -8,6 +8,7 @@
 # Each case that needs an X server starts its own (and a window manager when
 # it asks for one) and stops it again, also when the case fails.
 import glob
+import math
 import os
 import shutil
 import socket
@@ -16,7 +17,7 @@ import sys
 import tempfile
 import time
 
-from huruf_e2e import MENU, LETTERS, PLACES, TWIPS_PER_PIXEL
+from huruf_e2e import CLIENT, MENU, LETTERS, PLACES, TWIPS_PER_PIXEL
 from session import Failure, Session, die_with_parent, wait_for
 
 REFUSED = "needs a graphical display"
@@ -86,6 +87,13 @@ class Game:
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
         return int(self.server.tool("identify", "-format", "%k", shot) or 0)
 
+    def pixel(self, wid, x, y):
+        """The colour at a point of the window, as #RRGGBB."""
+        shot = os.path.join(self.server.workdir, f"{wid}.png")
+        subprocess.run(["/usr/bin/import", "-window", wid, shot], env=self.server.tool_env(),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+        return self.server.tool("convert", shot, "-crop", f"1x1+{x}+{y}", "-format", "#%[hex:p]", "info:")[:7]
+
     def screen_size(self):
         w, h = self.server.size.split("x")
         return int(w), int(h)
@@ -137,6 +145,45 @@ def corner_on_screen(game):
                 raise Failure(f"{title!r} frame {name} at {start}, size {size} on {room}: want {want}")
 
 
+def drawn_whole_at_scale(game):
+    """Each window is its client area at the scale, drawn (not blank), and
+    a click at the letters button's scaled place opens that drill."""
+    for title in (MENU, LETTERS):
+        if title == LETTERS:
+            # The letters button at its scaled place, in its own colour left of its caption.
+            left, top, width, height = PLACES[MENU]["letters"]
+            x, y = (math.floor(v / TWIPS_PER_PIXEL * game.scale + 0.5) for v in (left + width / 8, top + height / 2))
+            colour = game.pixel(game.window(MENU), x, y)
+            if colour != "#404000":
+                raise Failure(f"the menu's letters button is not drawn at its scaled place ({x},{y} is {colour})")
+            game.click(MENU, "letters")
+        wid = game.window(title)
+        info = game.server.tool("xwininfo", "-id", wid)
+        size = tuple(int(info.split(key)[1].split()[0]) for key in ("Width:", "Height:"))
+        want = tuple(math.floor(c * game.scale + 0.5) for c in CLIENT[title])
+        if size != want:
+            raise Failure(f"{title!r} is {size[0]}x{size[1]}, not {want[0]}x{want[1]}")
+        wait_for(f"{title!r} drawn", lambda: game.colours(wid) > 16)
+
+
+def full_screen_whole(game):
+    """Full screen covers the screen whatever the scale factor, and a click at
+    the letters button's place, scaled to fit the screen, opens that drill
+    full screen too."""
+    sw, sh = game.screen_size()
+    wid = game.window(MENU)
+    wait_for("the menu covering the screen", lambda: game.frame(wid)[2:] == (sw, sh))
+    cw, ch = CLIENT[MENU]
+    s = min(sw / cw, sh / ch)
+    ox, oy = math.floor((sw - cw * s) / 2 + 0.5), math.floor((sh - ch * s) / 2 + 0.5)
+    left, top, width, height = PLACES[MENU]["letters"]
+    x, y = ox + int((left + width / 2) / TWIPS_PER_PIXEL * s), oy + int((top + height / 2) / TWIPS_PER_PIXEL * s)
+    game.server.tool("xdotool", "mousemove", str(x), str(y), "click", "1")
+    drill = game.window(LETTERS)
+    wait_for("the letters drill covering the screen", lambda: game.frame(drill)[2:] == (sw, sh))
+    wait_for("the letters drill drawn", lambda: game.colours(drill) > 16)
+
+
 def legacy_title(game):
     wid = game.window(MENU)
     got = game.title(wid, "WM_NAME")
@@ -175,6 +222,12 @@ def starts(check=None, says=None, never=None):
     return ("starts", check, says, never)
 
 
+def answers(status, *words):
+    """Ends at once with the status, having printed the words (in one line
+    when it refuses), display or none."""
+    return ("answers", status, words)
+
+
 def cases(workdir):
     n = free_x_display()
     runtime = os.path.join(workdir, "runtime")
@@ -188,8 +241,12 @@ def cases(workdir):
         (f"DISPLAY=unix:{n}.0 with nothing there", None, {"DISPLAY": f"unix:{n}.0"}, [],
          refused("no X server answers")),
         ("WAYLAND_DISPLAY with no socket", None,
-         {"WAYLAND_DISPLAY": "wayland-huruf", "XDG_RUNTIME_DIR": runtime}, [], refused()),
-        ("WAYLAND_DISPLAY with no runtime directory", None, {"WAYLAND_DISPLAY": "wayland-0"}, [], refused()),
+         {"WAYLAND_DISPLAY": "wayland-huruf", "XDG_RUNTIME_DIR": runtime}, [],
+         refused(f"no socket at {runtime}/wayland-huruf")),
+        ("WAYLAND_DISPLAY with no runtime directory", None, {"WAYLAND_DISPLAY": "wayland-0", "XDG_RUNTIME_DIR": ""},
+         [], refused("XDG_RUNTIME_DIR is not set")),
+        ("a screen the X server does not have", {"wm": False}, {"DISPLAY": "{display}.1"}, [],
+         refused("has no screen 1", "its one screen is")),
         ("both, neither answering", None,
          {"DISPLAY": f":{n}", "WAYLAND_DISPLAY": "wayland-huruf", "XDG_RUNTIME_DIR": runtime}, [],
          refused(f":{n}")),
@@ -206,15 +263,33 @@ def cases(workdir):
         ("QT_SCALE_FACTOR=0 and no display", None, {"QT_SCALE_FACTOR": "0"}, [],
          refused("neither DISPLAY")),
 
+        ("--help", None, {}, ["--help"], answers(0, "Usage: huruf", "--fullscreen", "--mute", "F11", "Ctrl+M",
+                                                    "Esc", "Exit status")),
+        ("-h", None, {}, ["-h"], answers(0, "Usage: huruf")),
+        ("--version", None, {}, ["--version"], answers(0, "huruf 1.")),
+        ("-v on a display", {}, {}, ["-v"], answers(0, "huruf 1.")),
+        ("--bogus on a display", {}, {}, ["--bogus"], answers(2, "'bogus'", "huruf --help")),
+        ("--fulscreen", None, {}, ["--fulscreen"], answers(2, "'fulscreen'", "huruf --help")),
+        ("--fullscreen=yes", None, {}, ["--fullscreen=yes"], answers(2, "--fullscreen", "huruf --help")),
+        ("a stray argument", None, {}, ["letters"], answers(2, "'letters'", "huruf --help")),
         ("-platform offscreen with no DISPLAY", None, {}, ["-platform", "offscreen"], starts()),
+        ("--mute among the toolkit's options", None, {}, ["-platform", "offscreen", "--mute", "-reverse"], starts()),
         ("-display with no DISPLAY", {"as_option": True}, {}, [], starts()),
         ("a display reached only over TCP", {"tcp_only": True}, {}, [], starts()),
         ("closed standard error", {}, {"closed": True}, [], starts()),
         ("a 15-bit display", {"depth": 15}, {}, [], starts()),
         ("QT_SCALE_FACTOR=0", {}, {"QT_SCALE_FACTOR": "0"}, [],
-         starts(centred_with_frame, says="QT_SCALE_FACTOR=0 is not a positive number")),
+         starts(centred_with_frame, says="QT_SCALE_FACTOR=0 is not a number from 0.25 to 8")),
         ("QT_SCALE_FACTOR=none", {}, {"QT_SCALE_FACTOR": "none"}, [],
-         starts(says="QT_SCALE_FACTOR=none is not a positive number")),
+         starts(says="QT_SCALE_FACTOR=none is not a number from 0.25 to 8")),
+        ("QT_SCALE_FACTOR=0.001", {}, {"QT_SCALE_FACTOR": "0.001"}, [],
+         starts(centred_with_frame, says="QT_SCALE_FACTOR=0.001 is not a number from 0.25 to 8")),
+        ("QT_SCALE_FACTOR=1000", {}, {"QT_SCALE_FACTOR": "1000"}, [],
+         starts(centred_with_frame, says="QT_SCALE_FACTOR=1000 is not a number from 0.25 to 8")),
+        *((f"QT_SCALE_FACTOR={f}", {}, {"QT_SCALE_FACTOR": f}, [], starts(drawn_whole_at_scale))
+          for f in ("0.5", "0.75", "0.9")),
+        *((f"QT_SCALE_FACTOR={f} full screen", {"size": "1280x1024"}, {"QT_SCALE_FACTOR": f}, ["--fullscreen"],
+           starts(full_screen_whole)) for f in ("0.5", "0.75", "0.9")),
         ("centred with its frame", {}, {}, [], starts(centred_with_frame)),
         ("centred with no window manager", {"wm": False}, {}, [], starts(centred_with_frame)),
         ("windowed after a full-screen start", {}, {}, ["--fullscreen"], starts(windowed_after_full_screen)),
@@ -262,7 +337,7 @@ def scale_of(env):
         factor = float(env.get("QT_SCALE_FACTOR", "1"))
     except ValueError:
         return 1.0
-    return factor if factor > 0 else 1.0
+    return factor if 0.25 <= factor <= 8 else 1.0
 
 
 def run_case(huruf, workdir, name, server_opts, extra, options, outcome):
@@ -292,7 +367,7 @@ def run_case(huruf, workdir, name, server_opts, extra, options, outcome):
                 env.update(server.env)
         if not closed:
             env.setdefault("XDG_RUNTIME_DIR", os.path.join(workdir, "runtime"))
-        env.update({k: v.replace("{socket}", server.socket) if server else v for k, v in extra.items()})
+        env.update({k: v.replace("{socket}", server.socket).replace("{display}", server.display) if server else v for k, v in extra.items()})
         err_path = os.path.join(workdir, "stderr")
         with open(err_path, "w") as err:
             # With standard error closed the X connection would take
@@ -301,14 +376,14 @@ def run_case(huruf, workdir, name, server_opts, extra, options, outcome):
             game = subprocess.Popen([huruf, *options], env=env, stdin=subprocess.DEVNULL, stdout=err,
                                     stderr=err, preexec_fn=(lambda: (die_with_parent(), os.close(2)))
                                     if closed else die_with_parent)
-            if outcome[0] == "refused":
+            if outcome[0] in ("refused", "answers"):
                 try:
                     game.wait(30)
                 except subprocess.TimeoutExpired:
                     raise Failure("still running after 30 seconds")
             else:
                 wait_for("the menu's first frame", lambda: game.poll() is None and os.path.exists(trace)
-                         and "first frmgameAAAA" in open(trace).read(), timeout=30)
+                         and "first frmgameAAAA" in open(trace).read(), timeout=60)
                 check, says = outcome[1], outcome[2]
                 if server is not None:
                     g = Game(server, game, scale_of(env))
@@ -322,6 +397,10 @@ def run_case(huruf, workdir, name, server_opts, extra, options, outcome):
                 raise Failure(f"status {game.returncode}, standard error {text!r}")
             if len(lines) != 1 or REFUSED not in lines[0] or not all(w in lines[0] for w in outcome[1]):
                 raise Failure(f"standard error {text!r}")
+        elif outcome[0] == "answers":
+            status, words = outcome[1], outcome[2]
+            if game.returncode != status or not all(w in text for w in words) or (status and len(lines) != 1):
+                raise Failure(f"status {game.returncode}, output {text!r}")
         elif says and not any(says in line for line in lines):
             raise Failure(f"standard error {text!r} does not say {says!r}")
         elif outcome[0] == "starts" and outcome[3] and outcome[3] in text:

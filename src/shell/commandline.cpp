@@ -1,0 +1,104 @@
+// The command line: the game's own options, --help and --version, and a
+// wrong option refused in one line; the toolkit's own options go on to it.
+#include "commandline.h"
+
+#include <QCommandLineParser>
+#include <QStringList>
+
+#include <cstdio>
+
+#ifndef HURUF_VERSION
+#error "HURUF_VERSION comes from the project's version in CMake"
+#endif
+
+namespace {
+
+// What Qt's application objects read from the command line themselves
+// (QGuiApplication, QApplication and the X11 platform): accepted, and
+// left in place for them.
+struct ToolkitOption
+{
+    const char *name;
+    bool takesValue;
+};
+constexpr ToolkitOption ToolkitOptions[] = {
+    {"platform", true}, {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
+    {"display", true}, {"geometry", true}, {"qwindowgeometry", true}, {"title", true},
+    {"qwindowtitle", true}, {"qwindowicon", true}, {"name", true}, {"style", true}, {"stylesheet", true},
+    {"session", true}, {"qmljsdebugger", true}, {"reverse", false}, {"widgetcount", false},
+    {"nograb", false}, {"dograb", false}, {"sync", false},
+};
+
+const char *const Keys =
+    "Keys:\n"
+    "  F11      Full screen on or off, for all the game's windows at once.\n"
+    "  Ctrl+M   Mutes the voice, and unmutes it again.\n"
+    "  Esc      Goes back from a drill to the menu.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the game was left through an exit button (or --help, --version)\n"
+    "  1  no display could be used; one line on standard error says why\n"
+    "  2  the command line is not the game's; one line says what is wrong\n";
+
+void print(std::FILE *to, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), to);
+    std::fflush(to);
+}
+
+} // namespace
+
+namespace commandline {
+
+std::optional<int> read(int argc, char **argv, Options &options)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    // -platform and -display are spelt with one dash, as Qt spells them.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(
+        QStringLiteral("A game that teaches young children the Arabic alphabet: a menu and two drills."));
+    const QCommandLineOption fullScreen(QStringLiteral("fullscreen"),
+                                        QStringLiteral("Starts full screen: each window covers its screen and "
+                                                       "draws the whole game scaled to fit."));
+    const QCommandLineOption mute(QStringLiteral("mute"), QStringLiteral("Starts with the voice muted."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Prints this help and ends."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Prints the version and ends."));
+    parser.addOptions({fullScreen, mute, help, version});
+    for (const ToolkitOption &t : ToolkitOptions) {
+        QCommandLineOption o(QString::fromLatin1(t.name));
+        if (t.takesValue)
+            o.setValueName(QStringLiteral("value"));
+        o.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(o);
+    }
+    const QString hint = QStringLiteral("Try 'huruf --help'.");
+    if (!parser.parse(arguments)) {
+        print(stderr, QStringLiteral("huruf: %1 %2\n").arg(parser.errorText(), hint));
+        return StatusUsage;
+    }
+    if (const QStringList extra = parser.positionalArguments(); !extra.isEmpty()) {
+        print(stderr, QStringLiteral("huruf: unexpected argument '%1'. %2\n").arg(extra.first(), hint));
+        return StatusUsage;
+    }
+    if (parser.isSet(help)) {
+        // No application object yet to name the program.
+        QString text = parser.helpText();
+        text.replace(QLatin1String("<executable_name>"), QLatin1String("huruf"));
+        print(stdout, text + u'\n' + QString::fromLatin1(Keys));
+        return StatusOk;
+    }
+    if (parser.isSet(version)) {
+        print(stdout, QStringLiteral("huruf %1\n").arg(QStringLiteral(HURUF_VERSION)));
+        return StatusOk;
+    }
+    options.fullScreen = parser.isSet(fullScreen);
+    options.mute = parser.isSet(mute);
+    return std::nullopt;
+}
+
+} // namespace commandline

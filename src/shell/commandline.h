@@ -1,0 +1,25 @@
+// The command line: the game's own options, --help and --version, and a
+// wrong option refused in one line; the toolkit's own options go on to it.
+#pragma once
+
+#include <optional>
+
+namespace commandline {
+
+struct Options
+{
+    bool fullScreen = false; // --fullscreen
+    bool mute = false;       // --mute
+};
+
+// Exit statuses: the game left through its buttons (or --help, --version),
+// no display to be had, a command line that is not the game's.
+inline constexpr int StatusOk = 0, StatusNoDisplay = 1, StatusUsage = 2;
+
+// Reads the command line before anything starts, so that --help, --version
+// and a mistyped option answer with no display at all. Returns the status
+// to end with at once (after printing the help, the version, or one line
+// naming what is wrong and the usage hint), or nothing to start the game.
+std::optional<int> read(int argc, char **argv, Options &options);
+
+} // namespace commandline

@@ -1,0 +1,17 @@
+// What the program runs inside, where that is more than a desktop: in a
+// browser, the page around the game. host_wasm.cpp is the page's,
+// host_stub.cpp everyone else's (nothing to do); CMake picks one.
+#pragma once
+
+class FormRuntime;
+
+namespace host {
+
+// Called once the screens are registered, before the first is shown. In a
+// browser the game takes the page's whole window as full screen takes a
+// screen and follows its size; F11 asks the browser for its own full screen;
+// the page learns of the game's first frame (its loading cover goes) and of
+// its end (a tab cannot be closed: a plain page stays, to play again).
+void adopt(FormRuntime &runtime);
+
+} // namespace host

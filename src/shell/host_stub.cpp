@@ -1,0 +1,8 @@
+// On a desktop the game's windows are the whole of it: nothing hosts them.
+#include "host.h"
+
+namespace host {
+
+void adopt(FormRuntime &) {}
+
+} // namespace host

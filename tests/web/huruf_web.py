@@ -1,0 +1,572 @@
+#!/usr/bin/python3
+# The web page in a real browser: serves the site on 127.0.0.1, opens it in a
+# headless Chromium of its own (tests/web/cdp.py) and plays the game with
+# real input events at the controls' places, worked out from the layout in
+# twips as the desktop's real-window tests do. What the game shows is read
+# from its accessibility tree (asked through the page), what it says and
+# when it draws from its trace in the browser's console.
+#
+#   huruf_web.py SITE SCENARIO --desktop HURUF
+# Scenarios: menu, letters, vowels, exit, voice, touch, offline, resize.
+# menu compares the page with the desktop program's full screen (HURUF, on a
+# virtual X display of its own).
+import argparse
+import json
+import math
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+import cdp  # noqa: E402
+from cdp import Failure  # noqa: E402
+# The game's screens as the desktop tests know them: titles, client sizes
+# and the controls' places in twips, from huruf-layouts beside the desktop
+# program (the same layouts are built into the page).
+if "--desktop" in sys.argv and not os.environ.get("HURUF_LAYOUTS"):
+    os.environ["HURUF_LAYOUTS"] = os.path.join(
+        os.path.dirname(os.path.abspath(sys.argv[sys.argv.index("--desktop") + 1])), "huruf-layouts")
+from huruf_e2e import CLIENT, LETTERS, MENU, PIECES, PLACES, RIGHT, START, STOP, TRIES, \
+    TWIPS_PER_PIXEL, VOWELS  # noqa: E402
+
+DEADLINE = 240  # seconds for a whole scenario; CTest's timeout is longer
+MARGIN = (0xC0, 0xC0, 0xC0)  # the windows' back colour, around the scaled game
+ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
+
+
+def log(*args):
+    print(*args, flush=True)
+
+
+def wait_for(what, condition, timeout=30.0, every=0.05):
+    end = time.monotonic() + timeout
+    last = None
+    while time.monotonic() < end:
+        try:
+            last = condition()
+        except Failure as error:
+            last = error
+        if last and not isinstance(last, Exception):
+            return last
+        time.sleep(every)
+    raise Failure(f"timed out waiting for {what} (last: {last!r})")
+
+
+def expect(what, got, want):
+    if got != want:
+        raise Failure(f"{what}: got {got!r}, want {want!r}")
+    log(f"ok: {what} = {got!r}")
+
+
+def clip_captions():
+    """Clip name -> the caption it speaks, from the game's clip table."""
+    out = {}
+    with open(os.path.join(ROOT, "src", "voice", "clips.tsv"), encoding="utf-8") as f:
+        for line in f:
+            cols = line.rstrip("\n").split("\t")
+            if line.startswith("#") or len(cols) < 3 or not cols[2]:
+                continue
+            out[cols[0]] = cols[2]
+    return out
+
+
+class Server:
+    """The site served as a static host serves it (scripts/serve-web.py)."""
+
+    def __init__(self, site, workdir, port=0):
+        self.site, self.workdir = site, workdir
+        self.log = os.path.join(workdir, "requests.log")
+        self.start(port)
+
+    def start(self, port=0):
+        port_file = os.path.join(self.workdir, "port")
+        if os.path.exists(port_file):
+            os.remove(port_file)
+        self.process = subprocess.Popen(
+            [sys.executable, os.path.join(ROOT, "scripts", "serve-web.py"), self.site,
+             "--port", str(port), "--port-file", port_file, "--log", self.log],
+            stderr=subprocess.DEVNULL)
+        self.port = int(wait_for("the web server", lambda: os.path.exists(port_file)
+                                 and open(port_file).read().strip(), timeout=20))
+        self.origin = f"http://127.0.0.1:{self.port}"
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(10)
+
+
+class WebGame:
+    """The game in its page, as the child sees it."""
+
+    def __init__(self, browser, server):
+        self.browser, self.server = browser, server
+        self.requests = []
+        browser.listeners.append(self._network)
+
+    def _network(self, method, params):
+        if method == "Network.requestWillBeSent":
+            self.requests.append(params["request"]["url"])
+
+    def open(self, query="?trace"):
+        self.mark = len(self.browser.console)
+        self.browser.call("Page.navigate", url=self.server.origin + "/" + query)
+        self.wait_first(MENU)
+
+    def reload(self):
+        self.mark = len(self.browser.console)
+        self.browser.call("Page.reload", ignoreCache=False)
+        self.wait_first(MENU)
+
+    def trace(self, kind, since=None):
+        """The trace lines of that kind written since the page was opened."""
+        out = []
+        for _, _, text in self.browser.console[self.mark if since is None else since:]:
+            parts = text.split()
+            if len(parts) > 1 and parts[0].isdigit() and parts[1] == kind:
+                out.append(parts)
+        return out
+
+    def wait_trace(self, kind, what, test=lambda parts: True, since=None, timeout=60):
+        return wait_for(what, lambda: next((p for p in self.trace(kind, since) if test(p)), None),
+                        timeout=timeout)
+
+    def wait_first(self, title):
+        name = {MENU: "frmgameAAAA", LETTERS: "frmgameB", VOWELS: "frmg15"}[title]
+        self.wait_trace("first", f"the first frame of {name}", lambda p: p[2] == name, timeout=120)
+        # The page's cover goes once that frame is on the canvas.
+        wait_for("the loading cover gone", lambda: self.browser.evaluate(
+            "document.getElementById('loading').hidden"))
+
+    # --- what the game shows -------------------------------------------
+    def windows(self):
+        return json.loads(self.browser.evaluate("hurufGame.hurufShownWindows()"))
+
+    def visible_frames(self):
+        return sorted(w["name"] for w in self.windows())
+
+    def active(self):
+        return next((w["name"] for w in self.windows() if w["active"]), None)
+
+    def nodes(self, title):
+        out = []
+
+        def walk(node):
+            for c in node["children"]:
+                out.append(c)
+                walk(c)
+        for w in self.windows():
+            if w["name"] == title:
+                walk(w)
+        return out
+
+    def viewport(self):
+        return tuple(self.browser.evaluate("[innerWidth, innerHeight]"))
+
+    def scale(self, title):
+        """How the game draws the window's twips: scale and the pixel of 0,0."""
+        w, h = self.viewport()
+        cw, ch = CLIENT[title]
+        s = min(w / cw, h / ch)
+        return s, math.floor((w - cw * s) / 2 + 0.5), math.floor((h - ch * s) / 2 + 0.5)
+
+    def pixels(self, title, left, top, width, height):
+        s, ox, oy = self.scale(title)
+        edge = lambda twips, o: o + math.floor(twips / TWIPS_PER_PIXEL * s + 0.5)  # noqa: E731
+        x, y = edge(left, ox), edge(top, oy)
+        return x, y, edge(left + width, ox) - x, edge(top + height, oy) - y
+
+    def node_at(self, title, place, role):
+        x, y, w, _ = self.pixels(title, *PLACES[title][place])
+        for n in self.nodes(title):
+            r = n["rect"]
+            if n["role"] == role and abs(r[0] - x) <= 1 and abs(r[2] - w) <= 1 and (
+                    place == "target" or abs(r[1] - y) <= 1):
+                return n
+        raise Failure(f"no {role} at the place of {place} on {title!r}")
+
+    def field(self, title, name):
+        for n in self.nodes(title):
+            if n["name"] == name and n["role"] == "EditableText":
+                return n["text"]
+        raise Failure(f"no field {name!r} on {title!r}")
+
+    def counters(self, title):
+        return int(self.field(title, RIGHT)), int(self.field(title, TRIES))
+
+    def stars(self, title):
+        return sum(1 for n in self.nodes(title) if n["name"] in PIECES and n["showing"])
+
+    def choices(self, title):
+        return [self.node_at(title, f"choice{k}", "StaticText")["name"] for k in range(4)]
+
+    # --- input ---------------------------------------------------------
+    def place(self, title, place):
+        x, y, w, h = self.pixels(title, *PLACES[title][place])
+        return x + w // 2, y + h // 2
+
+    def click(self, title, place):
+        self.browser.click(*self.place(title, place))
+
+    def tap(self, title, place):
+        self.browser.tap(*self.place(title, place))
+
+
+# --- steps shared by the scenarios --------------------------------------------
+
+def start_fast(game, title):
+    game.click(title, "fast")
+    game.click(title, "start")
+    wait_for("the start button saying stop",
+             lambda: game.node_at(title, "start", "Button")["name"] == STOP)
+
+
+def open_drill(game, title):
+    game.click(MENU, "letters" if title == LETTERS else "vowels")
+    wait_for(f"{title} in front", lambda: game.active() == title)
+
+
+def answer(game, title, right, captions, press=None):
+    """Waits for a fresh turn, reads its letter from the trace (what the turn
+    says), answers it and checks the counters and the stars."""
+    r0, t0 = game.counters(title)
+    s0 = game.stars(title)
+    since = len(game.browser.console)
+    name = {LETTERS: "frmgameB", VOWELS: "frmg15"}[title]
+    said = game.wait_trace("say", "a turn's clip", lambda p: p[2] == name and p[3] in captions,
+                           since=since, timeout=60)
+    want = captions[said[3]]
+    shown = game.choices(title)
+    if want not in shown:
+        raise Failure(f"the turn says {want!r}, which is not among the choices {shown}")
+    k = shown.index(want) if right else (shown.index(want) + 1) % 4
+    (press or game.click)(title, f"choice{k}")
+    log(f"   the turn says {said[3]} ({want!r}); answered {shown[k]!r}")
+    wait_for("the answer counted", lambda: game.counters(title)[1] == t0 + 1)
+    expect("right answers", game.counters(title)[0], r0 + (1 if right else 0))
+    expect("stars", game.stars(title), s0 + 1 if right else max(0, s0 - 1))
+
+
+def play_drill(game, title, select, loaded):
+    open_drill(game, title)
+    game.click(title, select)
+    wait_for(f"{select} loaded", lambda: loaded(game.choices(title)))
+    start_fast(game, title)
+    captions = clip_captions()
+    answer(game, title, True, captions)
+    expect("tries after the first answer", game.counters(title), (1, 1))
+    answer(game, title, False, captions)
+    expect("counters after a wrong answer", game.counters(title), (1, 2))
+    game.browser.key("Escape")
+    wait_for("Esc going back", lambda: game.visible_frames() == [MENU])
+    wait_for("the menu in front", lambda: game.active() == MENU)
+
+
+# --- pictures -------------------------------------------------------------------
+
+def rgb(path):
+    """Width, height and the RGB bytes of a picture (ImageMagick's convert)."""
+    size = subprocess.run(["/usr/bin/identify", "-format", "%w %h", path], check=True,
+                          capture_output=True, text=True).stdout.split()
+    raw = subprocess.run(["/usr/bin/convert", path, "-depth", "8", "rgb:-"], check=True,
+                         capture_output=True).stdout
+    return int(size[0]), int(size[1]), raw
+
+
+def check_centred(path, game, title):
+    """The whole client area drawn scaled and centred, plain margins around."""
+    width, height, raw = rgb(path)
+    expect("screenshot size", (width, height), game.viewport())
+    s, ox, oy = game.scale(title)
+    cw, ch = CLIENT[title]
+    stage = (ox, oy, round(cw * s), round(ch * s))
+    px = lambda x, y: tuple(raw[(y * width + x) * 3:(y * width + x) * 3 + 3])  # noqa: E731
+    # Margins: every pixel of a line just outside the stage (where there is
+    # room) is the back colour; just inside, the picture is not all margin.
+    left, top, w, h = stage
+    lines = []
+    if left >= 2:
+        lines.append(("left margin", [(left - 2, y) for y in range(0, height, 4)], True))
+        lines.append(("right margin", [(left + w + 1, y) for y in range(0, height, 4)], True))
+    if top >= 2:
+        lines.append(("top margin", [(x, top - 2) for x in range(0, width, 4)], True))
+        lines.append(("bottom margin", [(x, top + h + 1) for x in range(0, width, 4)], True))
+    # (a few pixels in: the menu's photograph leaves a thin strip of the
+    # window's own back colour at its right edge)
+    inset = 8
+    lines.append(("stage's first column", [(left + inset, y) for y in range(top, top + h, 4)], False))
+    lines.append(("stage's last column", [(left + w - 1 - inset, y) for y in range(top, top + h, 4)], False))
+    lines.append(("stage's first row", [(x, top + inset) for x in range(left, left + w, 4)], False))
+    lines.append(("stage's last row", [(x, top + h - 1 - inset) for x in range(left, left + w, 4)], False))
+    for what, points, margin in lines:
+        plain = sum(1 for p in points if px(*p) == MARGIN)
+        if margin and plain != len(points):
+            raise Failure(f"{what} of {path}: {len(points) - plain} of {len(points)} pixels are not the back colour")
+        if not margin and plain > len(points) // 2:
+            raise Failure(f"{what} of {path}: the game is not drawn there")
+    log(f"ok: {os.path.basename(path)} shows the whole game at {stage}, centred in {width}x{height}")
+
+
+def desktop_menu(huruf, workdir, size):
+    """The desktop program's menu, full screen on an X display of that size."""
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{size[0]}x{size[1]}x24",
+                             "-nolisten", "tcp"], pass_fds=[write_end],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    program = None
+    try:
+        with os.fdopen(read_end) as f:
+            number = f.readline().strip()
+        if not number:
+            raise Failure("the X server did not start")
+        trace = os.path.join(workdir, "desktop.trace")
+        env = dict(os.environ, DISPLAY=":" + number, HURUF_TRACE=trace, XDG_RUNTIME_DIR=workdir)
+        env.pop("WAYLAND_DISPLAY", None)
+        env.pop("QT_QPA_PLATFORM", None)
+        program = subprocess.Popen([huruf, "--fullscreen", "--mute"], env=env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for("the desktop menu's first frame", lambda: os.path.exists(trace)
+                 and " first frmgameAAAA " in open(trace).read(), timeout=60)
+        time.sleep(1.0)  # the full-screen frame, after the first
+        path = os.path.join(workdir, "desktop-menu.png")
+        subprocess.run(["/usr/bin/import", "-display", ":" + number, "-window", "root", path],
+                       check=True, timeout=60, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return path
+    finally:
+        for p in (program, xvfb):
+            if p and p.poll() is None:
+                p.terminate()
+                p.wait(10)
+
+
+# How alike the page's menu and the desktop's must be: both are drawn by Qt's
+# raster engine from the same pictures and the same Amiri, so only
+# antialiasing at the letters' edges may differ. A pixel differs when a
+# channel is off by more than FUZZ; at most MOST_DIFFERENT of them may.
+FUZZ = "12%"
+MOST_DIFFERENT = 0.01
+
+
+# --- scenarios ----------------------------------------------------------------
+
+def scenario_menu(game, args):
+    game.open()
+    expect("windows at start", game.visible_frames(), [MENU])
+    shot = game.browser.screenshot(os.path.join(args.workdir, "web-menu.png"))
+    check_centred(shot, game, MENU)
+    # The page asked only its own origin, and keeps nothing of its own.
+    foreign = [u for u in game.requests if not u.startswith(game.server.origin + "/")]
+    expect("requests to other origins", foreign, [])
+    expect("cookies and local storage", game.browser.evaluate(
+        "[document.cookie, localStorage.length, sessionStorage.length]"), ["", 0, 0])
+    reference = desktop_menu(args.desktop, args.workdir, game.viewport())
+    out = subprocess.run(["/usr/bin/compare", "-metric", "AE", "-fuzz", FUZZ, shot, reference,
+                          os.path.join(args.workdir, "menu-difference.png")],
+                         capture_output=True, text=True)
+    different = float(out.stderr.split()[0])
+    width, height = game.viewport()
+    share = different / (width * height)
+    log(f"   {int(different)} pixels differ by more than {FUZZ} ({share:.3%})")
+    if share > MOST_DIFFERENT:
+        raise Failure(f"the page's menu differs from the desktop's in {share:.2%} of its pixels "
+                      f"(see {args.workdir}/menu-difference.png)")
+    log("ok: the page's menu matches the desktop's")
+
+
+def scenario_letters(game, args):
+    game.open()
+    play_drill(game, LETTERS, "select4", lambda c: c == ["ط", "ظ", "و", "م"])
+
+
+def scenario_vowels(game, args):
+    game.open()
+    play_drill(game, VOWELS, "select12", lambda c: c[0] == "س\u064E")
+
+
+def scenario_exit(game, args):
+    game.open()
+    open_drill(game, LETTERS)
+    start_fast(game, LETTERS)
+    game.click(LETTERS, "back")
+    wait_for("the letters drill hidden", lambda: game.visible_frames() == [MENU])
+    open_drill(game, VOWELS)
+    game.click(VOWELS, "exit")
+    game.wait_trace("ended", "the game's end")
+    expect("screens unloaded, the last loaded first", [p[2] for p in game.trace("unloaded")],
+           ["frmg15", "frmgameB", "frmgameAAAA"])
+    b = game.browser
+    wait_for("the page left after the game", lambda: b.evaluate(
+        "!document.getElementById('ended').hidden && document.getElementById('game').hidden"))
+    expect("its one button", b.evaluate(
+        "[...document.querySelectorAll('#ended button')].map(b => b.textContent)"), ["العب مرة أخرى"])
+    check = os.path.join(args.workdir, "ended.png")
+    b.screenshot(check)
+    x, y = b.evaluate("(r => [r.x + r.width / 2, r.y + r.height / 2])"
+                      "(document.getElementById('again').getBoundingClientRect())")
+    game.mark = len(b.console)
+    b.click(x, y)
+    game.wait_first(MENU)
+    expect("windows after playing again", game.visible_frames(), [MENU])
+
+
+# Records every clip the page starts and stops through Web Audio.
+AUDIO_SPY = """
+window.hurufHeard = [];
+const start = AudioBufferSourceNode.prototype.start;
+AudioBufferSourceNode.prototype.start = function (...args) {
+    window.hurufHeard.push(['start', this.buffer && this.buffer.hurufClip]);
+    return start.apply(this, args);
+};
+const stop = AudioBufferSourceNode.prototype.stop;
+AudioBufferSourceNode.prototype.stop = function (...args) {
+    window.hurufHeard.push(['stop', this.buffer && this.buffer.hurufClip]);
+    return stop.apply(this, args);
+};
+"""
+
+
+def scenario_voice(game, args):
+    b = game.browser
+    b.call("Page.addScriptToEvaluateOnNewDocument", source=AUDIO_SPY)
+    game.open()
+    # Before the first gesture there is no audio context, and nothing said so.
+    expect("audio before any gesture", b.evaluate("hurufGame.hurufAudio.context"), None)
+    complaints = [t for _, level, t in b.console if level in ("warning", "error") and "udio" in t]
+    expect("complaints about audio", complaints, [])
+    open_drill(game, LETTERS)
+    expect("audio after the first click", b.evaluate("hurufGame.hurufAudio.context.state"), "running")
+    game.click(LETTERS, "select4")
+    start_fast(game, LETTERS)
+    heard = lambda: [c for kind, c in b.evaluate("hurufHeard") if kind == "start"]  # noqa: E731
+    said = lambda: [p[3] for p in game.trace("say")]  # noqa: E731
+    # Three turns, each heard as its own clip, in order.
+    wait_for("three turns said", lambda: len(said()) >= 3, timeout=90)
+    wait_for("each turn's clip started", lambda: heard()[:3] == said()[:3], timeout=30)
+    log("ok: heard", heard()[:3], "for the turns", said()[:3])
+    before = len(heard())
+    b.key("m", ctrl=True)
+    # Muted: the clip still sounding stops, and the turns go on unheard.
+    muted_at = len(b.console)
+    turns = lambda: sum(1 for p in game.trace("tick", since=muted_at) if p[3] == "Timer1")  # noqa: E731
+    wait_for("turns going on muted", lambda: turns() >= 12, timeout=60)
+    expect("clips started while muted", heard()[before:], [])
+    expect("clips asked for while muted", [p for p in game.trace("say", since=muted_at)], [])
+    b.key("m", ctrl=True)
+    wait_for("a clip heard again after Ctrl+M", lambda: len(heard()) > before, timeout=60)
+
+
+def scenario_touch(game, args):
+    b = game.browser
+    b.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
+    b.call("Emulation.setEmitTouchEventsForMouse", enabled=False)
+    game.open()
+    game.tap(MENU, "letters")
+    wait_for("the letters drill in front", lambda: game.active() == LETTERS)
+    game.tap(LETTERS, "select4")
+    wait_for("group 5 loaded", lambda: game.choices(LETTERS) == ["ط", "ظ", "و", "م"])
+    game.tap(LETTERS, "fast")
+    game.tap(LETTERS, "start")
+    wait_for("the start button saying stop",
+             lambda: game.node_at(LETTERS, "start", "Button")["name"] == STOP)
+    # A tap on a choice answers once: no second answer from the mouse the
+    # browser makes up for it.
+    answer(game, LETTERS, True, clip_captions(), press=game.tap)
+    time.sleep(0.5)
+    expect("counters after one tap", game.counters(LETTERS), (1, 1))
+    expect("presses reaching the game for the taps", len(game.trace("press")), 5)
+
+
+def scenario_offline(game, args):
+    b = game.browser
+    game.open()
+    # The service worker keeps the whole site, then takes the page.
+    files = wait_for("the site kept", lambda: b.evaluate("""
+        navigator.serviceWorker.ready.then(() => caches.keys()).then(names =>
+            names.length === 1 ? caches.open(names[0]).then(c => c.keys()).then(k => k.length) : 0)
+    """), timeout=60)
+    log(f"   {files} files kept")
+    wait_for("the page under the service worker", lambda: b.evaluate("!!navigator.serviceWorker.controller"))
+    game.server.stop()
+    game.reload()
+    expect("windows offline", game.visible_frames(), [MENU])
+    open_drill(game, LETTERS)
+    log("ok: the game starts and plays with the server stopped")
+
+
+def scenario_resize(game, args):
+    b = game.browser
+    game.open()
+    for width, height, mobile in ((1024, 768, False), (1366, 768, False), (768, 1024, True)):
+        since = len(b.console)
+        b.set_size(width, height, mobile=mobile)
+        if (width, height) != (1024, 768):
+            game.wait_trace("frame", f"a frame at {width}x{height}",
+                            lambda p: p[2] == "frmgameAAAA" and p[4:6] == [str(width), str(height)],
+                            since=since)
+        time.sleep(0.3)
+        check_centred(b.screenshot(os.path.join(args.workdir, f"menu-{width}x{height}.png")), game, MENU)
+    # A drill follows the window too. Its margins are its own back colour,
+    # which is also its client area's: its controls tell where it is drawn.
+    open_drill(game, LETTERS)
+    width, height = game.viewport()
+    for place, role in (("exit", "Button"), ("start", "Button"), ("select0", "Button"),
+                        ("choice0", "StaticText"), ("choice3", "StaticText")):
+        x, y, w, h = game.node_at(LETTERS, place, role)["rect"]
+        if x < 0 or y < 0 or x + w > width or y + h > height:
+            raise Failure(f"{place} of the letters drill is off the page at {width}x{height}")
+    log(f"ok: the letters drill drawn scaled and centred at {width}x{height}")
+    b.screenshot(os.path.join(args.workdir, f"letters-{width}x{height}.png"))
+
+
+SCENARIOS = {name[len("scenario_"):]: f for name, f in globals().items() if name.startswith("scenario_")}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("site")
+    parser.add_argument("scenario", choices=sorted(SCENARIOS))
+    parser.add_argument("--desktop", required=True,
+                        help="the desktop program: its layouts, and its menu to compare with")
+    parser.add_argument("--keep", action="store_true", help="keep the screenshots and logs")
+    args = parser.parse_args()
+    args.workdir = tempfile.mkdtemp(prefix=f"huruf-web-{args.scenario}-")
+    server = browser = None
+    ok = False
+    start = time.monotonic()
+    try:
+        server = Server(os.path.abspath(args.site), args.workdir)
+        browser = cdp.Browser(1024, 768, extra_args=["--autoplay-policy=no-user-gesture-required"])
+        game = WebGame(browser, server)
+        SCENARIOS[args.scenario](game, args)
+        ok = True
+    except Failure as error:
+        log(f"FAILED: {error}")
+        if browser:
+            try:
+                log("screenshot:", browser.screenshot(os.path.join(args.workdir, "failure.png")))
+            except Failure:
+                pass
+            log("console, last lines:")
+            for _, level, text in browser.console[-30:]:
+                log(f"   {level}: {text}")
+    finally:
+        if browser:
+            browser.close()
+        if server:
+            server.stop()
+        if ok and not args.keep:
+            shutil.rmtree(args.workdir, ignore_errors=True)
+        else:
+            log("kept in", args.workdir)
+    log(f"{args.scenario}: {'passed' if ok else 'FAILED'} in {time.monotonic() - start:.1f} s")
+    sys.exit(0 if ok else 1)
+
+
+if __name__ == "__main__":
+    main()
