@@ -1,12 +1,37 @@
-// Start-up: which starts are refused before the toolkit is asked, and which
-// scale factors are dropped.
+// Start-up: which starts are refused before the toolkit is asked, which
+// scale factors are dropped, and what each platform asks of the toolkit.
 #include "startup.h"
+#include "startup_p.h"
 
 #include <QTest>
 
 #include <cstdlib>
 
 #include <vector>
+
+namespace {
+
+// Built for Windows (the rows of its own where its start differs).
+constexpr bool OnWindows = HURUF_ON_WINDOWS;
+
+// argv as main() is given it.
+struct Argv
+{
+    explicit Argv(const QStringList &options)
+    {
+        args.push_back("huruf");
+        for (const QString &o : options)
+            args.push_back(o.toLocal8Bit());
+        for (QByteArray &a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+    }
+    int argc() const { return int(args.size()); }
+    std::vector<QByteArray> args;
+    std::vector<char *> argv;
+};
+
+} // namespace
 
 class TestStartup : public QObject
 {
@@ -16,6 +41,8 @@ private slots:
     void onlyAStartNamingNoDisplayIsRefusedEarly();
     void scaleFactorOutsideWhatShowsTheGameIsDropped_data();
     void scaleFactorOutsideWhatShowsTheGameIsDropped();
+    void platformAsksForWhatTheUserDidNot_data();
+    void platformAsksForWhatTheUserDidNot();
 };
 
 void TestStartup::onlyAStartNamingNoDisplayIsRefusedEarly_data()
@@ -24,18 +51,23 @@ void TestStartup::onlyAStartNamingNoDisplayIsRefusedEarly_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<bool>("refused");
+    // Windows always has its desktop, whatever names a display or none (a
+    // real Windows has no DISPLAY; wine passes the X server's on).
+    QTest::addColumn<bool>("refusedOnWindows");
     const QStringList none;
-    QTest::newRow("nothing") << QString() << QString() << none << true;
-    QTest::newRow("empty DISPLAY") << "DISPLAY" << "" << none << true;
-    QTest::newRow("DISPLAY") << "DISPLAY" << ":0" << none << false;
-    QTest::newRow("WAYLAND_DISPLAY") << "WAYLAND_DISPLAY" << "wayland-0" << none << false;
-    QTest::newRow("QT_QPA_PLATFORM") << "QT_QPA_PLATFORM" << "offscreen" << none << false;
-    QTest::newRow("-platform") << QString() << QString() << QStringList{"-platform", "offscreen"} << false;
-    QTest::newRow("--platform") << QString() << QString() << QStringList{"--platform", "vnc"} << false;
-    QTest::newRow("-display") << QString() << QString() << QStringList{"-display", ":3"} << false;
-    QTest::newRow("-platform with no name") << QString() << QString() << QStringList{"-platform"} << true;
-    QTest::newRow("-platformtheme") << QString() << QString() << QStringList{"-platformtheme", "gtk3"} << true;
-    QTest::newRow("a name that is no option") << QString() << QString() << QStringList{"offscreen"} << true;
+    QTest::newRow("nothing") << QString() << QString() << none << true << false;
+    QTest::newRow("empty DISPLAY") << "DISPLAY" << "" << none << true << false;
+    QTest::newRow("DISPLAY") << "DISPLAY" << ":0" << none << false << false;
+    QTest::newRow("WAYLAND_DISPLAY") << "WAYLAND_DISPLAY" << "wayland-0" << none << false << false;
+    QTest::newRow("QT_QPA_PLATFORM") << "QT_QPA_PLATFORM" << "offscreen" << none << false << false;
+    QTest::newRow("-platform") << QString() << QString() << QStringList{"-platform", "offscreen"} << false << false;
+    QTest::newRow("--platform") << QString() << QString() << QStringList{"--platform", "vnc"} << false << false;
+    QTest::newRow("-display") << QString() << QString() << QStringList{"-display", ":3"} << false << false;
+    QTest::newRow("-platform with no name") << QString() << QString() << QStringList{"-platform"} << true << false;
+    QTest::newRow("-platformtheme") << QString() << QString() << QStringList{"-platformtheme", "gtk3"} << true
+                                    << false;
+    QTest::newRow("a name that is no option") << QString() << QString() << QStringList{"offscreen"} << true
+                                              << false;
 }
 
 void TestStartup::onlyAStartNamingNoDisplayIsRefusedEarly()
@@ -44,18 +76,14 @@ void TestStartup::onlyAStartNamingNoDisplayIsRefusedEarly()
     QFETCH(QString, value);
     QFETCH(QStringList, options);
     QFETCH(bool, refused);
+    QFETCH(bool, refusedOnWindows);
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         qunsetenv(name);
     if (!variable.isEmpty())
         qputenv(variable.toLatin1().constData(), value.toLocal8Bit());
-    std::vector<QByteArray> args{"huruf"};
-    for (const QString &o : options)
-        args.push_back(o.toLocal8Bit());
-    std::vector<char *> argv;
-    for (QByteArray &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    QCOMPARE(!startup::missingDisplayReason(int(args.size()), argv.data()).isEmpty(), refused);
+    Argv a(options);
+    QCOMPARE(!startup::missingDisplayReason(a.argc(), a.argv.data()).isEmpty(),
+             OnWindows ? refusedOnWindows : refused);
 }
 
 void TestStartup::scaleFactorOutsideWhatShowsTheGameIsDropped_data()
@@ -81,6 +109,45 @@ void TestStartup::scaleFactorOutsideWhatShowsTheGameIsDropped()
     QCOMPARE(startup::takeScaleFactor(), scale);
     QCOMPARE(qEnvironmentVariableIsSet("QT_SCALE_FACTOR"), kept);
     qunsetenv("QT_SCALE_FACTOR");
+}
+
+void TestStartup::platformAsksForWhatTheUserDidNot_data()
+{
+    QTest::addColumn<QByteArray>("platform"); // QT_QPA_PLATFORM before; empty: unset
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("after"); // on Linux
+    // On Windows the FreeType font engine, which draws the counters' digits
+    // (the default engine drops them), unless a platform is named.
+    QTest::addColumn<QByteArray>("afterOnWindows");
+    const QStringList none;
+    QTest::newRow("nothing named") << QByteArray() << none << QByteArray() << QByteArray("windows:fontengine=freetype");
+    QTest::newRow("QT_QPA_PLATFORM") << QByteArray("offscreen") << none << QByteArray("offscreen")
+                                     << QByteArray("offscreen");
+    QTest::newRow("-platform") << QByteArray() << QStringList{"-platform", "windows:fontengine=gdi"} << QByteArray()
+                               << QByteArray();
+    QTest::newRow("another option") << QByteArray() << QStringList{"--fullscreen"} << QByteArray()
+                                    << QByteArray("windows:fontengine=freetype");
+}
+
+void TestStartup::platformAsksForWhatTheUserDidNot()
+{
+    QFETCH(QByteArray, platform);
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, after);
+    QFETCH(QByteArray, afterOnWindows);
+    const bool wasSet = qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+    const QByteArray saved = qgetenv("QT_QPA_PLATFORM");
+    qunsetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
+    Argv a(options);
+    startup::platform::prepareToolkit(a.argc(), a.argv.data());
+    const QByteArray got = qgetenv("QT_QPA_PLATFORM");
+    if (wasSet)
+        qputenv("QT_QPA_PLATFORM", saved);
+    else
+        qunsetenv("QT_QPA_PLATFORM");
+    QCOMPARE(got, OnWindows ? afterOnWindows : after);
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

@@ -189,6 +189,7 @@ PlatformStart::PlatformStart(int argc, char **argv)
     s.held.clear();
     s.stderrHeld = platform::holdStandardError();
     s.previous = qInstallMessageHandler(onStartMessage);
+    platform::prepareToolkit(argc, argv);
 }
 
 PlatformStart::~PlatformStart()
@@ -206,6 +207,7 @@ void PlatformStart::started()
                                  "(start the X server with 24-bit colour).")
                       .arg(screen->depth())
                       .arg(MinimumColourDepth));
+    platform::toolkitStarted();
     passOnHeldMessages();
 }
 

@@ -32,4 +32,10 @@ void releaseStandardError(bool passOn);
 // chosen here, the toolkit has already failed.
 QString whyNoDisplay(const QString &name);
 
+// What the platform asks of the toolkit where the user's own options and
+// environment ask nothing else: before the application object is made, and
+// once it stands.
+void prepareToolkit(int argc, char **argv);
+void toolkitStarted();
+
 } // namespace startup::platform

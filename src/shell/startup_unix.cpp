@@ -213,4 +213,8 @@ QString whyNoDisplay(const QString &name)
     return QStringLiteral("no X server answers at %1.").arg(name);
 }
 
+void prepareToolkit(int, char **) {}
+
+void toolkitStarted() {}
+
 } // namespace startup::platform

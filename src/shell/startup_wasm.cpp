@@ -29,4 +29,8 @@ QString whyNoDisplay(const QString &)
     return QStringLiteral("the page gives the game no canvas to draw on.");
 }
 
+void prepareToolkit(int, char **) {}
+
+void toolkitStarted() {}
+
 } // namespace startup::platform

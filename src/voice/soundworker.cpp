@@ -12,19 +12,68 @@
 #include <QResource>
 #include <QTimer>
 
+#include <cstring>
+
 namespace {
+
+// Qt's sink on Windows (CMake says where): it mixes in floats, and it takes
+// no more of a clip at once than its buffer holds, the rest being fed as it
+// plays.
+constexpr bool WindowsSink = HURUF_SOUND_WINDOWS_SINK;
 
 // What the sound server holds ahead of what it plays: the stream's latency
 // beyond the sink's own. A clip is written whole at once; this only sets
-// how much the server asks before it starts playing.
-constexpr int BufferMs = 40;
+// how much the server asks before it starts playing. Windows' sink plays
+// what it holds at once, however much: there a longer buffer only leaves the
+// clip less likely to run dry while it is fed.
+constexpr int BufferMs = WindowsSink ? 250 : 40;
 // The stream stays open this long after the last clip, so that the clips of
 // a drill (a turn every few seconds at the slowest pace) all find it open and
 // are heard at once; then it closes and the sound system can rest.
 constexpr int QuietMs = 30000;
+// A stream that has played its clip out is paused this long after, so that
+// between clips neither the game nor the server does anything for it.
+constexpr int RestAfterMs = 100;
 // After the output was lost (or never found), a clip asked for sooner than
 // this after the last try is played silently: no new try.
 constexpr int RetryMs = 500;
+// How often what a stream could not take at once is written on.
+constexpr int FeedMs = 10;
+// Windows' sink holds a clip's last samples back until more come: silence
+// this long after each clip plays them out.
+constexpr int TailMs = 60;
+
+// Qt would convert 16-bit samples to the floats Windows mixes in through a
+// converter of the system's (a Media Foundation transform, which wine
+// lacks): the clips are handed over as floats there, each converted as it
+// is played.
+bool widened(const QAudioFormat &clip)
+{
+    return WindowsSink && clip.sampleFormat() == QAudioFormat::Int16;
+}
+
+// The format a clip is written to the stream in.
+QAudioFormat streamFormat(const QAudioFormat &clip)
+{
+    QAudioFormat format = clip;
+    if (widened(clip))
+        format.setSampleFormat(QAudioFormat::Float);
+    return format;
+}
+
+// 16-bit samples as floats.
+QByteArray asFloats(const QByteArray &samples)
+{
+    const qsizetype count = samples.size() / qsizetype(sizeof(qint16));
+    QByteArray out(count * qsizetype(sizeof(float)), Qt::Uninitialized);
+    for (qsizetype i = 0; i < count; ++i) {
+        qint16 sample;
+        std::memcpy(&sample, samples.constData() + i * qsizetype(sizeof sample), sizeof sample);
+        const float f = float(sample) / 32768.0f;
+        std::memcpy(out.data() + i * qsizetype(sizeof f), &f, sizeof f);
+    }
+    return out;
+}
 
 } // namespace
 
@@ -38,6 +87,10 @@ public:
         m_quiet.setSingleShot(true);
         m_quiet.setInterval(QuietMs);
         QObject::connect(&m_quiet, &QTimer::timeout, this, [this] { closeStream(); });
+        m_rest.setSingleShot(true);
+        QObject::connect(&m_rest, &QTimer::timeout, this, [this] { rest(); });
+        m_feed.setInterval(FeedMs);
+        QObject::connect(&m_feed, &QTimer::timeout, this, [this] { feed(); });
     }
 
     void open(const QHash<QString, QString> &clipPaths) override
@@ -78,11 +131,18 @@ protected:
         // drop what it holds, so the stream is closed and a new one opened.
         if (sounding())
             closeStream();
-        if (!openStream(it->format))
+        const QAudioFormat format = streamFormat(it->format);
+        if (!openStream(format))
             return; // silently, until the output is back
-        m_io->write(it->samples);
+        if (m_sink->state() == QAudio::SuspendedState)
+            m_sink->resume();
+        m_pending = widened(it->format) ? asFloats(it->samples) : it->samples;
+        if (WindowsSink)
+            m_pending.append(QByteArray(format.bytesForDuration(TailMs * 1000), '\0'));
+        feed();
         m_sounding.start();
         m_soundingMs = it->format.durationForBytes(it->samples.size()) / 1000 + BufferMs;
+        m_rest.start(int(m_soundingMs) + RestAfterMs);
     }
 
     void stop() override
@@ -92,6 +152,21 @@ protected:
     }
 
 private:
+    // Pauses the stream between clips: the toolkit stops polling it, and the
+    // server holds it without playing silence.
+    void rest()
+    {
+        // Windows' sink does not poll between clips; it is left as it plays.
+        if (WindowsSink)
+            return;
+        if (!m_pending.isEmpty()) {
+            m_rest.start(RestAfterMs); // still being fed
+            return;
+        }
+        if (m_sink && m_sink->state() != QAudio::SuspendedState && streamStands(m_sink->format()))
+            m_sink->suspend();
+    }
+
     bool sounding() const { return m_sink && m_sounding.isValid() && !m_sounding.hasExpired(m_soundingMs); }
 
     // Whether the stream is there, in the clip's format, and not failed.
@@ -141,9 +216,28 @@ private:
         return true;
     }
 
+    // Writes as much of the clip as the stream takes: all of it at once where
+    // the sound server holds it (PulseAudio), no more than the stream's
+    // buffer on Windows, the rest as room is made.
+    void feed()
+    {
+        const qint64 written = m_io ? m_io->write(m_pending) : -1;
+        if (written < 0)
+            m_pending.clear();
+        else
+            m_pending.remove(0, written);
+        if (m_pending.isEmpty())
+            m_feed.stop();
+        else if (!m_feed.isActive())
+            m_feed.start();
+    }
+
     void closeStream()
     {
+        m_pending.clear();
+        m_feed.stop();
         m_sounding.invalidate();
+        m_rest.stop();
         if (QAudioSink *sink = std::exchange(m_sink, nullptr)) {
             m_io = nullptr;
             sink->disconnect(this);
@@ -165,7 +259,10 @@ private:
     QHash<QString, WavClip> m_clips;
     QAudioSink *m_sink = nullptr; // the stream, while clips come
     QIODevice *m_io = nullptr;    // where its samples are written
+    QByteArray m_pending;         // what the stream has not taken yet
+    QTimer m_feed;                // writes it on as the stream makes room
     QTimer m_quiet;               // closes the stream when no clip came for a while
+    QTimer m_rest;                // pauses it once its clip has played out
     QElapsedTimer m_sounding;     // since the clip playing was written
     qint64 m_soundingMs = 0;      // how long it sounds from then
     bool m_lost = false;          // no output: plays silently

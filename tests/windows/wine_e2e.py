@@ -1,0 +1,651 @@
+#!/usr/bin/python3
+# The Windows build in real windows under wine: each scenario makes a wine
+# prefix of its own, starts a private X server with a window manager and
+# plays the game with real X input. What the game did is read from its trace
+# (HURUF_TRACE: each window's first frame and place, each press, tick and
+# clip asked for); what it showed, from screenshots compared with the Linux
+# build's at the same moments.
+#
+#   HURUF_LAYOUTS=build/huruf-layouts /usr/bin/python3 wine_e2e.py SCENARIO WORKDIR [ARGS]
+# Scenarios:
+#   install SETUP.EXE LINUX-HURUF
+#       installs silently into a fresh prefix, starts the game from the
+#       Start-menu shortcut's target, plays both drills (menu, right and
+#       wrong answers, Esc back, the exit button, status 0), compares the
+#       menu and each drill mid-turn with the Linux build, uninstalls
+#       silently and finds nothing of the game left
+#   sound HURUF.EXE      both drills heard through wine's PulseAudio driver
+#   no-sound HURUF.EXE   no sound device: silent, no message box, status 0
+# A failure leaves WORKDIR with the screenshots (both pictures and their
+# difference), the trace and the game's output.
+import array
+import os
+import re
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+# The controls' places come from the layouts the Linux build prints (the
+# same screens): HURUF_LAYOUTS, or huruf-layouts beside the Linux build.
+if not os.environ.get("HURUF_LAYOUTS") and len(sys.argv) == 5:
+    os.environ["HURUF_LAYOUTS"] = os.path.join(os.path.dirname(os.path.abspath(sys.argv[4])),
+                                               "huruf-layouts")
+from huruf_e2e import (CLIENT, LETTERS, MENU, PLACES, TWIPS_PER_PIXEL, VOWELS, Failure,  # noqa: E402
+                       die_with_parent, expect, log, stop_processes, wait_for)
+
+DEADLINE = 280  # seconds for a whole scenario; CTest's timeout is longer
+WINDOW = {"frmgameAAAA": MENU, "frmgameB": LETTERS, "frmg15": VOWELS}
+NAME = {title: name for name, title in WINDOW.items()}
+CLIPS = os.path.join(HERE, "..", "..", "src", "voice", "clips.tsv")
+# The choices as the drills show them: group 5 of the letters, seen with its
+# four marks.
+CHOICES = {LETTERS: ["ط", "ظ", "و", "م"], VOWELS: ["س\u064E", "س\u0650", "س\u064F", "س\u0652"]}
+# The pictures are compared in blocks of 4x4 pixels (their mean colour), so
+# that a glyph's edge one pixel off (each platform rounds the font's metrics
+# its own way) counts little: no block may differ by more than BLOCK_MOST of
+# the full scale in any channel, and at most SOME_SHARE of the blocks by more
+# than SOME. A missing digit or star differs by far more.
+BLOCK, BLOCK_MOST, SOME, SOME_SHARE = 4, 0.40, 0.12, 0.01
+PROGRAM = "C:\\Program Files\\Huruf\\huruf.exe"
+SHORTCUT = "ProgramData/Microsoft/Windows/Start Menu/Programs/حروف.lnk"
+UNINSTALL_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Huruf"
+
+
+def captions_of_clips():
+    out = {}
+    with open(CLIPS, encoding="utf-8") as f:
+        for row in f:
+            cols = row.rstrip("\n").split("\t")
+            if not row.startswith("#") and len(cols) == 3:
+                out[cols[0]] = cols[2]
+    return out
+
+
+def winpath(path):
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+class Wine:
+    """A wine prefix of the scenario's own; nothing of wine's reaches the host."""
+
+    def __init__(self, workdir):
+        self.prefix = os.path.join(workdir, "prefix")
+        self.env = dict(os.environ, WINEPREFIX=self.prefix, WINEDEBUG="-all",
+                        WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d")
+        # Windows has no runtime directory: the game is not to see ours.
+        for var in [v for v in self.env if v.startswith("QT_") or v == "XDG_RUNTIME_DIR"]:
+            del self.env[var]
+
+    def make(self):
+        self.run(["wineboot", "-i"])
+        self.wait()
+
+    def run(self, argv, **kw):
+        return subprocess.run(argv, env=self.env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, timeout=120, **kw)
+
+    def wait(self):
+        """Until every program of the prefix has ended and its registry is on disk."""
+        subprocess.run(["wineserver", "-w"], env=self.env, timeout=120)
+
+    def stop(self):
+        subprocess.run(["wineserver", "-k"], env=self.env, stderr=subprocess.DEVNULL)
+
+    def c(self, path):
+        return os.path.join(self.prefix, "drive_c", path)
+
+    def registry(self, key):
+        """The values of a key of HKEY_LOCAL_MACHINE as wine keeps them on
+        disk (wine's reg tool would print them in a code page)."""
+        self.wait()
+        section = "[" + key.replace("\\", "\\\\") + "]"
+        values, inside = {}, False
+        with open(os.path.join(self.prefix, "system.reg"), encoding="utf-8") as f:
+            for line in f:
+                if line.startswith("["):
+                    inside = line.lower().startswith(section.lower())
+                elif inside and line.startswith('"') and '"="' in line:
+                    name, value = line.rstrip("\n")[1:-1].split('"="', 1)
+                    values[name] = re.sub(r"\\x([0-9a-f]{1,4})|\\(.)", lambda m: chr(int(m[1], 16))
+                                          if m[1] else m[2], value)
+        return values
+
+    def snapshot(self):
+        """Every file of drive C: and every registry key, after the prefix is idle."""
+        self.wait()
+        files = set()
+        for top, dirs, names in os.walk(os.path.join(self.prefix, "drive_c")):
+            for n in dirs + names:
+                files.add(os.path.relpath(os.path.join(top, n), self.prefix))
+        keys = set()
+        for hive in ("system.reg", "user.reg"):
+            with open(os.path.join(self.prefix, hive), encoding="utf-8", errors="replace") as f:
+                keys.update(f"{hive}:{line.split(']')[0]}]" for line in f if line.startswith("["))
+        return files, keys
+
+
+def shortcut_target(path):
+    """The local path a shell link points at (its LinkInfo's base path)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:4] != b"L\0\0\0":
+        raise Failure(f"{path} is not a shell link")
+    flags = struct.unpack_from("<I", data, 0x14)[0]
+    pos = 0x4C
+    if flags & 0x1:  # HasLinkTargetIDList
+        pos += 2 + struct.unpack_from("<H", data, pos)[0]
+    if not flags & 0x2:  # HasLinkInfo
+        raise Failure("the shortcut has no local path")
+    header = struct.unpack_from("<I", data, pos + 4)[0]
+    if header >= 0x24:
+        at = pos + struct.unpack_from("<I", data, pos + 0x1C)[0]
+        end = at
+        while data[end:end + 2] != b"\0\0":
+            end += 2
+        return data[at:end].decode("utf-16-le")
+    at = pos + struct.unpack_from("<I", data, pos + 0x10)[0]
+    return data[at:data.index(b"\0", at)].decode("cp1252")
+
+
+class Session:
+    """A private X server with a window manager, and the game on it."""
+
+    def __init__(self, workdir, name):
+        self.workdir = workdir
+        self.name = name
+        self.procs = []
+        self.game = None
+        self.trace = os.path.join(workdir, name + ".trace")
+        self.read = 0
+        self.lines = []
+        # The trace's clock: CLOCK_MONOTONIC on Linux; under wine, Windows'
+        # performance counter, which wine reads from CLOCK_MONOTONIC_RAW.
+        self.clock_offset = 0.0
+
+    def spawn(self, argv, **kw):
+        p = subprocess.Popen(argv, preexec_fn=die_with_parent, **kw)
+        self.procs.append(p)
+        return p
+
+    def start_x(self, screen="1280x1024"):
+        read_end, write_end = os.pipe()
+        self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen + "x24",
+                    "-nolisten", "tcp", "-noreset"],
+                   pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as f:
+            number = f.readline().strip()
+        if not number:
+            raise Failure("the X server did not start")
+        self.display = ":" + number
+        self.xenv = dict(os.environ, DISPLAY=self.display)
+        self.xenv.pop("WAYLAND_DISPLAY", None)
+        rc = os.path.join(HERE, "..", "e2e", "openbox-rc.xml")
+        self.spawn(["openbox", "--sm-disable", "--config-file", rc], env=self.xenv,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for("the window manager", lambda: self.x(
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).count("window id"))
+
+    def x(self, argv, check=False):
+        return subprocess.run(argv, env=self.xenv, capture_output=True, text=True,
+                              check=check, timeout=60).stdout
+
+    def start_game(self, argv, env, trace_name, cwd=None):
+        self.err = open(os.path.join(self.workdir, self.name + ".stderr"), "w+")
+        env = dict(env, DISPLAY=self.display, HURUF_TRACE=trace_name)
+        self.game = self.spawn(argv, env=env, cwd=cwd, stdout=self.err, stderr=self.err)
+
+    # --- the trace -------------------------------------------------------
+    def lines_now(self):
+        try:
+            with open(self.trace, "rb") as f:
+                f.seek(self.read)
+                chunk = f.read()
+        except FileNotFoundError:
+            return self.lines
+        whole = chunk[:chunk.rfind(b"\n") + 1]
+        self.read += len(whole)
+        self.lines += [line.decode().split() for line in whole.splitlines()]
+        return self.lines
+
+    def count(self, kind, window=None, what=None):
+        return sum(1 for line in self.lines_now() if line[1:2] == [kind]
+                   and (window is None or line[2:3] == [window])
+                   and (what is None or line[3:4] == [what]))
+
+    def says(self, window):
+        return [line[3] for line in self.lines_now() if line[1:3] == ["say", window]]
+
+    def client(self, title):
+        """The window's client area on the screen, from its first frame."""
+        def find():
+            for line in self.lines_now():
+                if line[1:3] == ["first", NAME[title]]:
+                    return tuple(int(v) for v in line[5:9])
+        return wait_for(f"the first frame of {title!r}", find, timeout=60)
+
+    def settled(self, quiet=0.6):
+        """Waits until nothing has been painted for a moment."""
+        def calm():
+            before = len(self.lines_now())
+            time.sleep(quiet)
+            return len(self.lines_now()) == before
+        wait_for("the windows to settle", calm, timeout=30)
+
+    # --- windows and input -----------------------------------------------
+    def visible(self):
+        """The titles of the game's windows in sight."""
+        titles = []
+        for wid in self.x(["xdotool", "search", "--onlyvisible", "--name", "."]).split():
+            t = self.x(["xdotool", "getwindowname", wid]).strip()
+            if t in CLIENT:
+                titles.append(t)
+        return sorted(titles)
+
+    def all_windows(self):
+        """Every mapped top-level window's title, the game's or not."""
+        out = []
+        for wid in self.x(["xdotool", "search", "--onlyvisible", "--maxdepth", "1", "--name", ""]).split():
+            out.append(self.x(["xdotool", "getwindowname", wid]).strip())
+        return out
+
+    def place(self, title, place):
+        x, y, _, _ = self.client(title)
+        left, top, width, height = PLACES[title][place]
+        edge = lambda twips, o: o + int(twips / TWIPS_PER_PIXEL + 0.5)
+        return (edge(left, x) + edge(left + width, x)) // 2, (edge(top, y) + edge(top + height, y)) // 2
+
+    def click(self, title, place):
+        x, y = self.place(title, place)
+        before = self.count("press")
+        argv = ["xdotool", "mousemove", str(x), str(y), "click", "1"]
+        self.x(argv, check=True)
+        # A press lost on a loaded machine before it reached the game is made
+        # once more; the game never saw it, so it is no second click.
+        try:
+            wait_for("the press reaching the game", lambda: self.count("press") > before, timeout=5)
+        except Failure:
+            log(f"a click on {place!r} of {title!r} did not reach the game; clicking once more")
+            self.x(argv, check=True)
+            wait_for("the press reaching the game", lambda: self.count("press") > before, timeout=20)
+
+    def activate(self, title):
+        wid = wait_for(f"window {title!r}", lambda: self.x(
+            ["xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"]).split()[:1])[0]
+        self.x(["xdotool", "windowactivate", "--sync", wid])
+        wait_for(f"{title!r} active", lambda: self.x(["xdotool", "getactivewindow"]).strip() == wid)
+
+    def screenshot(self, title, name):
+        """The window's client area as the child sees it."""
+        x, y, w, h = self.client(title)
+        path = os.path.join(self.workdir, f"{name}-{self.name}.png")
+        subprocess.run(["/usr/bin/import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "+repage",
+                        path], env=self.xenv, check=True, timeout=60,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return path
+
+    def ended(self, timeout=30):
+        return wait_for("the program to end", lambda: self.game.poll() is not None
+                        and [self.game.returncode], timeout=timeout)[0]
+
+    def output(self):
+        self.err.seek(0)
+        return self.err.read()
+
+    def stop(self):
+        stop_processes(self.procs)
+
+
+# --- playing ------------------------------------------------------------------
+
+def answer(s, title, right, clips, since=None):
+    """Waits for a turn's letter to be said and clicks its choice, or the next
+    one; waits for the answer to be heard. With since (a place in the trace),
+    the letter of a turn that begins after a tick from there on: a new turn,
+    not the one the fall was stopped in."""
+    window = NAME[title]
+
+    def said():
+        lines = s.lines_now()
+        first = 0
+        if since is not None:
+            ticks = [i for i in range(since, len(lines)) if lines[i][1:3] == ["tick", window]]
+            if not ticks:
+                return None
+            first = ticks[0]
+        letters = [l[3] for l in lines[first:] if l[1:3] == ["say", window] and l[3] in clips]
+        return letters[-1:]
+    target = wait_for("a turn's letter", said, timeout=40)[0]
+    k = CHOICES[title].index(clips[target])
+    if not right:
+        k = (k + 1) % 4
+    want = "right" if right else "wrong"
+    before = s.says(window).count(want)
+    s.click(title, f"choice{k}")
+    wait_for(f"the {want} answer", lambda: s.says(window).count(want) > before)
+    log(f"ok: {title}: target {clips[target]}, clicked {CHOICES[title][k]} ({want})")
+    return len(s.lines_now())
+
+
+def play_drill(s, opener, title, selector, clips, shots):
+    """A drill opened from the menu on its fixed choices, slow: answered right
+    and stopped (the picture taken), set going again fast and answered wrong
+    on the next turn; Esc."""
+    s.click(MENU, opener)
+    s.client(title)
+    s.activate(title)
+    s.click(title, selector)
+    s.click(title, "slow")
+    s.click(title, "start")
+    answer(s, title, True, clips)
+    s.click(title, "start")
+    # Stopped: no tick comes any more.
+    def still():
+        n = s.count("tick", NAME[title])
+        time.sleep(1.6)
+        return s.count("tick", NAME[title]) == n
+    wait_for("the fall stopped", still, timeout=30)
+    s.settled()
+    shots[title] = s.screenshot(title, title_file(title))
+    log(f"ok: {title}: answered right and stopped")
+    s.click(title, "fast")
+    restarted = len(s.lines_now())
+    s.click(title, "start")
+    answer(s, title, False, clips, since=restarted)
+    escape(s, title)
+
+
+def escape(s, title):
+    """Esc on the drill goes back to the menu. A key lost on the way (the
+    drill not yet the active window) is pressed once more: the menu takes
+    no Esc."""
+    for attempt in range(3):
+        s.activate(title)
+        s.x(["xdotool", "key", "Escape"], check=True)
+        try:
+            wait_for("Esc going back to the menu", lambda: s.visible() == [MENU], timeout=8)
+            log(f"ok: {title}: Esc back to the menu")
+            return
+        except Failure:
+            log(f"Esc on {title!r} did not go back to the menu; pressing it once more")
+    raise Failure(f"Esc on {title!r} never went back to the menu")
+
+
+def title_file(title):
+    return {MENU: "menu", LETTERS: "letters", VOWELS: "vowels"}[title]
+
+
+def play_session(s):
+    """The session the pictures are taken in; returns them by window."""
+    clips = captions_of_clips()
+    shots = {}
+    s.client(MENU)
+    expect("windows at start", s.visible(), [MENU])
+    s.settled()
+    shots[MENU] = s.screenshot(MENU, "menu")
+    play_drill(s, "letters", LETTERS, "select4", clips, shots)
+    s.activate(MENU)
+    play_drill(s, "vowels", VOWELS, "select12", clips, shots)
+    s.activate(MENU)
+    s.click(MENU, "exit")
+    expect("exit status", s.ended(), 0)
+    return shots
+
+
+# --- pictures -----------------------------------------------------------------
+
+def pixels(path, scale):
+    w, h = (int(v) for v in subprocess.run(
+        ["/usr/bin/identify", "-format", "%w %h", path], capture_output=True, text=True,
+        check=True).stdout.split())
+    raw = subprocess.run(["/usr/bin/convert", path, "-scale", f"{100 / scale}%", "-depth", "8",
+                          "rgb:-"], capture_output=True, check=True).stdout
+    return (w, h), array.array("B", raw)
+
+
+def compare(windows_png, linux_png, name, workdir):
+    size_w, a = pixels(windows_png, BLOCK)
+    size_l, b = pixels(linux_png, BLOCK)
+    if size_w != size_l:
+        raise Failure(f"{name}: the Windows picture is {size_w}, the Linux one {size_l}")
+    blocks = len(a) // 3
+    worst, some = 0, 0
+    for i in range(blocks):
+        d = max(abs(a[3 * i + c] - b[3 * i + c]) for c in range(3)) / 255
+        worst = max(worst, d)
+        some += d > SOME
+    log(f"   {name}: worst block {worst:.2f}, {some} of {blocks} blocks beyond {SOME}")
+    if worst > BLOCK_MOST or some > SOME_SHARE * blocks:
+        diff = os.path.join(workdir, f"{name}-difference.png")
+        subprocess.run(["/usr/bin/compare", windows_png, linux_png, diff],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        raise Failure(f"{name}: the Windows picture differs from the Linux one (worst block "
+                      f"{worst:.2f}, {some} blocks beyond {SOME}): {windows_png}, {linux_png}, {diff}")
+    log(f"ok: {name} drawn as on Linux")
+
+
+def ink(path, box):
+    """How many pixels of a box (left, top, width, height in pixels) are not
+    its background, the colour most of it has: a caption's strokes."""
+    x, y, w, h = box
+    raw = subprocess.run(["/usr/bin/convert", path, "-crop", f"{w}x{h}+{x}+{y}", "+repage",
+                          "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
+    px = [raw[i:i + 3] for i in range(0, len(raw), 3)]
+    ground = max(set(px), key=px.count)
+    return sum(1 for p in px if max(abs(p[c] - ground[c]) for c in range(3)) > 25)
+
+
+def counters_drawn(windows_png, linux_png, title):
+    """The counters' digits are drawn, as many of their pixels as on Linux."""
+    for field in ("right", "tries"):
+        left, top, width, height = PLACES[title][field]
+        # Inside the field's frame.
+        box = (round(left / TWIPS_PER_PIXEL) + 3, round(top / TWIPS_PER_PIXEL) + 3,
+               round(width / TWIPS_PER_PIXEL) - 6, round(height / TWIPS_PER_PIXEL) - 6)
+        w, l = ink(windows_png, box), ink(linux_png, box)
+        log(f"   {title_file(title)} {field} counter: {w} pixels of ink, {l} on Linux")
+        if l < 20 or not 0.65 * l <= w <= 1.35 * l:
+            raise Failure(f"{title_file(title)}: the {field} counter's digits are not drawn as on "
+                          f"Linux ({w} pixels of ink against {l}): {windows_png}, {linux_png}")
+
+
+# --- scenarios ----------------------------------------------------------------
+
+def scenario_install(workdir, setup, linux):
+    wine = Wine(workdir)
+    wine.make()
+    files0, keys0 = wine.snapshot()
+
+    wine.run(["wine", setup, "/S"], check=True)
+    wine.wait()
+    for f in ("huruf.exe", "huruf-sound.dll", "Qt6Core.dll", "platforms/qwindows.dll",
+              "uninstall.exe"):
+        if not os.path.exists(wine.c("Program Files/Huruf/" + f)):
+            raise Failure(f"the installer did not install {f}")
+    link = wine.c(SHORTCUT)
+    if not os.path.exists(link):
+        raise Failure("no Start-menu shortcut حروف")
+    target = shortcut_target(link)
+    expect("the shortcut's target", target, PROGRAM)
+    entry = wine.registry(UNINSTALL_KEY)
+    if not entry:
+        raise Failure("no entry in Apps & features")
+    expect("the entry's name", entry.get("DisplayName"), "حروف (Huruf)")
+    expect("the entry's publisher", entry.get("Publisher"), "The Huruf team")
+    log(f"ok: installed, version {entry.get('DisplayVersion')}, uninstalled by "
+        f"{entry.get('QuietUninstallString')}")
+    # Installed again over itself (a school's tool run twice, or an upgrade):
+    # the one before is removed first, and the game is there as before.
+    installed = sorted(os.listdir(wine.c("Program Files/Huruf")))
+    wine.run(["wine", setup, "/S"], check=True)
+    wine.wait()
+    expect("the files after installing again", sorted(os.listdir(wine.c("Program Files/Huruf"))), installed)
+    expect("the entry after installing again", wine.registry(UNINSTALL_KEY), entry)
+
+    win = Session(workdir, "windows")
+    lin = Session(workdir, "linux")
+    try:
+        win.start_x()
+        win.start_game(["wine", target], wine.env, winpath(win.trace),
+                       cwd=os.path.dirname(wine.c("Program Files/Huruf/huruf.exe")))
+        shots = play_session(win)
+        if win.all_windows() and set(win.all_windows()) - {""}:
+            log("   windows left after the exit:", win.all_windows())
+    finally:
+        win.stop()
+        wine.wait()
+    log("ok: the Windows game played through and ended with status 0")
+
+    # The same session on the Linux build, for the pictures.
+    try:
+        lin.start_x()
+        env = {k: v for k, v in os.environ.items() if not k.startswith("QT_")}
+        lin.start_game([linux], env, lin.trace)
+        reference = play_session(lin)
+    finally:
+        lin.stop()
+    failures = []
+    for title in (MENU, LETTERS, VOWELS):
+        try:
+            compare(shots[title], reference[title], title_file(title), workdir)
+            if title != MENU:
+                counters_drawn(shots[title], reference[title], title)
+        except Failure as error:
+            failures.append(str(error))
+
+    uninstaller = wine.c("Program Files/Huruf/uninstall.exe")
+    wine.run(["wine", uninstaller, "/S"], check=True)
+    files1, keys1 = wine.snapshot()
+    left = sorted((files1 - files0) | (keys1 - keys0))
+    ours = [x for x in left if "huruf" in x.lower() or "حروف" in x]
+    if ours or os.path.exists(wine.c("Program Files/Huruf")):
+        raise Failure(f"the uninstaller left {ours or ['Program Files/Huruf']}")
+    if wine.registry(UNINSTALL_KEY):
+        raise Failure("the Apps & features entry is still there")
+    log(f"ok: uninstalled; nothing of the game left (wine itself added {len(left)} entries)")
+    wine.stop()
+    if failures:
+        raise Failure("; ".join(failures))
+
+
+def scenario_sound(workdir, exe):
+    import soundserver
+    import sound_e2e
+    wine = Wine(workdir)
+    wine.make()
+    server = soundserver.SoundServer(workdir)
+    server.start()
+    recorder = soundserver.Recorder(server, os.path.join(workdir, "recording.raw"))
+    s = Session(workdir, "windows")
+    clips = captions_of_clips()
+    try:
+        s.start_x()
+        offset = time.clock_gettime(time.CLOCK_MONOTONIC) - time.clock_gettime(time.CLOCK_MONOTONIC_RAW)
+        s.start_game(["wine", exe], dict(wine.env, **server.env), winpath(s.trace))
+        s.client(MENU)
+        for opener, title, selector in (("letters", LETTERS, "select4"), ("vowels", VOWELS, "select12")):
+            s.activate(MENU)
+            s.click(MENU, opener)
+            s.client(title)
+            s.activate(title)
+            s.click(title, selector)
+            s.click(title, "fast")
+            s.click(title, "start")
+            time.sleep(4.0)
+            answer(s, title, True, clips)
+            time.sleep(1.5)
+            s.click(title, "start")
+            time.sleep(1.0)
+            if title == LETTERS:
+                escape(s, LETTERS)
+        s.click(VOWELS, "exit")
+        expect("exit status", s.ended(), 0)
+        until = time.monotonic()
+        start, samples = recorder.stop()
+        asked = [(int(l[0]) / 1e9 + offset, l[2], l[3]) for l in s.lines_now() if l[1] == "say"]
+        expect("drills that spoke", sorted({w for _, w, _ in asked}), ["frmg15", "frmgameB"])
+        latencies = sound_e2e.heard(asked, start, samples, until)
+        log(f"ok: {len(asked)} clips asked for, {len(latencies)} heard whole from their start, "
+            f"median latency {sorted(latencies)[len(latencies) // 2] * 1000:.0f} ms")
+    finally:
+        s.stop()
+        recorder.stop()
+        server.stop()
+        wine.stop()
+
+
+def scenario_no_sound(workdir, exe):
+    wine = Wine(workdir)
+    wine.make()
+    s = Session(workdir, "windows")
+    clips = captions_of_clips()
+    # No sound server at all, and no sound card: wine has no output device.
+    env = dict(wine.env, PULSE_SERVER="unix:" + os.path.join(workdir, "no-such-server"),
+               PULSE_RUNTIME_PATH=os.path.join(workdir, "pulse"))
+    try:
+        s.start_x()
+        s.start_game(["wine", exe], env, winpath(s.trace))
+        s.client(MENU)
+        s.click(MENU, "letters")
+        s.client(LETTERS)
+        s.activate(LETTERS)
+        s.click(LETTERS, "select4")
+        s.click(LETTERS, "fast")
+        s.click(LETTERS, "start")
+        answered = answer(s, LETTERS, True, clips)
+        answer(s, LETTERS, False, clips, since=answered)
+        # Whatever would have said so is a window of its own: none came.
+        others = [t for t in s.all_windows() if t and t not in CLIENT and t != "Openbox"]
+        expect("windows other than the game's", others, [])
+        s.click(LETTERS, "exit")
+        expect("exit status", s.ended(), 0)
+        lines = [l for l in s.output().splitlines() if l.strip()]
+        log("   output:", lines)
+    finally:
+        s.stop()
+        wine.stop()
+
+
+SCENARIOS = {"install": (scenario_install, 2), "sound": (scenario_sound, 1),
+             "no-sound": (scenario_no_sound, 1)}
+
+
+def main():
+    if len(sys.argv) < 3 or sys.argv[1] not in SCENARIOS \
+            or len(sys.argv) != 3 + SCENARIOS[sys.argv[1]][1]:
+        sys.exit(f"usage: {sys.argv[0]} {{install SETUP LINUX-HURUF|sound EXE|no-sound EXE}} WORKDIR")
+    name, workdir = sys.argv[1], os.path.abspath(sys.argv[2])
+    shutil.rmtree(workdir, ignore_errors=True)
+    os.makedirs(workdir, mode=0o700)
+    # The scenario's own home, so that wine's and the sound server's files
+    # stay in it.
+    os.environ.update(HOME=workdir, XDG_RUNTIME_DIR=workdir, XDG_CACHE_HOME=os.path.join(workdir, "cache"))
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped from outside"))
+    signal.signal(signal.SIGALRM, lambda *_: (_ for _ in ()).throw(Failure("scenario deadline")))
+    signal.alarm(DEADLINE)
+    started = time.monotonic()
+    try:
+        SCENARIOS[name][0](workdir, *[os.path.abspath(a) for a in sys.argv[3:]])
+    except Failure as error:
+        log(f"FAIL: {error}")
+        log(f"wine-e2e {name}: FAILED in {time.monotonic() - started:.0f} s (pictures, trace and "
+            f"the game's output in {workdir})")
+        for f in sorted(os.listdir(workdir)):
+            if f.endswith(".stderr"):
+                with open(os.path.join(workdir, f), errors="replace") as out:
+                    text = out.read().strip()
+                if text:
+                    log(f"{f}:\n{text}")
+        sys.exit(1)
+    log(f"wine-e2e {name}: passed in {time.monotonic() - started:.0f} s")
+    if not os.environ.get("HURUF_E2E_KEEP"):
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
