@@ -7,7 +7,8 @@
 # when it draws from its trace in the browser's console.
 #
 #   huruf_web.py SITE SCENARIO --desktop HURUF
-# Scenarios: menu, letters, vowels, exit, voice, touch, offline, resize.
+# Scenarios: menu, letters, vowels, exit, voice, touch, offline, resize,
+# nowasm.
 # menu compares the page with the desktop program's full screen (HURUF, on a
 # virtual X display of its own).
 import argparse
@@ -429,6 +430,21 @@ AudioBufferSourceNode.prototype.stop = function (...args) {
     return stop.apply(this, args);
 };
 """
+
+
+def scenario_nowasm(game, args):
+    """A browser without WebAssembly: one plain sentence, and nothing else
+    asked for."""
+    b = game.browser
+    b.call("Page.addScriptToEvaluateOnNewDocument", source="delete window.WebAssembly;")
+    b.call("Page.navigate", url=game.server.origin + "/")
+    wait_for("the sentence", lambda: b.evaluate("!document.getElementById('unsupported').hidden"))
+    expect("what it says", b.evaluate("document.getElementById('unsupported').innerText.trim()"),
+           "هذا المتصفح لا يدعم WebAssembly، فلا تعمل فيه اللعبة؛ افتحها في متصفح أحدث.")
+    expect("the loading cover", b.evaluate("document.getElementById('loading').hidden"), True)
+    time.sleep(0.5)
+    asked = sorted({u.split("/")[-1] for u in game.requests if u.startswith(game.server.origin)})
+    expect("the game asked for", [a for a in asked if a in ("huruf.js", "huruf.wasm")], [])
 
 
 def scenario_voice(game, args):

@@ -479,6 +479,13 @@ def scenario_install(workdir, setup, linux):
     expect("the entry's publisher", entry.get("Publisher"), "The Huruf team")
     log(f"ok: installed, version {entry.get('DisplayVersion')}, uninstalled by "
         f"{entry.get('QuietUninstallString')}")
+    # Installed again over itself (a school's tool run twice, or an upgrade):
+    # the one before is removed first, and the game is there as before.
+    installed = sorted(os.listdir(wine.c("Program Files/Huruf")))
+    wine.run(["wine", setup, "/S"], check=True)
+    wine.wait()
+    expect("the files after installing again", sorted(os.listdir(wine.c("Program Files/Huruf"))), installed)
+    expect("the entry after installing again", wine.registry(UNINSTALL_KEY), entry)
 
     win = Session(workdir, "windows")
     lin = Session(workdir, "linux")
