@@ -23,7 +23,7 @@ namespace {
 // window manager that never answers (one without full screen) leaves the
 // window where it is, and the next F11 is taken again after that.
 constexpr int ModeLookMs = 15;
-constexpr int ModeLooks = 3000 / ModeLookMs;
+constexpr int ModeLooks = 6000 / ModeLookMs;
 
 } // namespace
 
@@ -120,6 +120,15 @@ void Screen::checkMode()
     }
     if (!answered && ++m_modeLooks < ModeLooks)
         return;
+    if (answered) {
+        m_unanswered = 0;
+    } else if (++m_unanswered == 1 && (m_modeStep == ModeStep::Entering || m_modeStep == ModeStep::Leaving)) {
+        // Not answered in time (a manager slow on a loaded machine, or one
+        // that does not do full screen): the window is in the mode it shows,
+        // and is asked once more if that is not the game's.
+        m_fullScreen = managed ? nativewindow::managerShowsFullScreen(this) : now == display;
+        setMapping(m_fullScreen ? fitMapping(m_clientSize, size()) : windowedMapping());
+    }
     m_modeStep = ModeStep::None;
     m_modeWatch.stop();
     m_runtime.followMode(); // the presses meanwhile, folded into one change

@@ -146,4 +146,5 @@ private:
     ModeStep m_modeStep = ModeStep::None;
     QBasicTimer m_modeWatch; // looks for the answer while a change is on its way
     int m_modeLooks = 0;
+    int m_unanswered = 0; // changes in a row the window manager left unanswered
 };
