@@ -382,8 +382,17 @@ def run_case(huruf, workdir, name, server_opts, extra, options, outcome):
                 except subprocess.TimeoutExpired:
                     raise Failure("still running after 30 seconds")
             else:
-                wait_for("the menu's first frame", lambda: game.poll() is None and os.path.exists(trace)
-                         and "first frmgameAAAA" in open(trace).read(), timeout=60)
+                def first_frame():
+                    if game.poll() is not None:
+                        raise Failure(f"ended with status {game.returncode} before its first frame: "
+                                      f"{open(err_path).read()!r}")
+                    return os.path.exists(trace) and "first frmgameAAAA" in open(trace).read()
+                try:
+                    wait_for("the menu's first frame", first_frame, timeout=60)
+                except Failure:
+                    if game.poll() is not None:
+                        first_frame()
+                    raise Failure(f"no first frame in a minute; standard error {open(err_path).read()!r}")
                 check, says = outcome[1], outcome[2]
                 if server is not None:
                     g = Game(server, game, scale_of(env))
