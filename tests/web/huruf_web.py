@@ -538,6 +538,16 @@ def scenario_resize(game, args):
             raise Failure(f"{place} of the letters drill is off the page at {width}x{height}")
     log(f"ok: the letters drill drawn scaled and centred at {width}x{height}")
     b.screenshot(os.path.join(args.workdir, f"letters-{width}x{height}.png"))
+    # F11 is the browser's full screen, on and off; the game stays the whole
+    # page's.
+    fullscreen = "document.fullscreenElement ? document.fullscreenElement.tagName : ''"
+    b.key("F11")
+    wait_for("the browser's full screen", lambda: b.evaluate(fullscreen) == "HTML")
+    b.key("F11")
+    wait_for("the browser's full screen left", lambda: b.evaluate(fullscreen) == "")
+    expect("windows after F11 twice", game.visible_frames(), sorted([MENU, LETTERS]))
+    game.node_at(LETTERS, "exit", "Button")
+    log("ok: F11 gives the browser's full screen and takes it back; the game is still drawn whole")
 
 
 SCENARIOS = {name[len("scenario_"):]: f for name, f in globals().items() if name.startswith("scenario_")}
