@@ -154,14 +154,14 @@ class WebGame:
     def active(self):
         return next((w["name"] for w in self.windows() if w["active"]), None)
 
-    def nodes(self, title):
+    def nodes(self, title, windows=None):
         out = []
 
         def walk(node):
             for c in node["children"]:
                 out.append(c)
                 walk(c)
-        for w in self.windows():
+        for w in windows if windows is not None else self.windows():
             if w["name"] == title:
                 walk(w)
         return out
@@ -182,9 +182,9 @@ class WebGame:
         x, y = edge(left, ox), edge(top, oy)
         return x, y, edge(left + width, ox) - x, edge(top + height, oy) - y
 
-    def node_at(self, title, place, role):
+    def node_at(self, title, place, role, windows=None):
         x, y, w, _ = self.pixels(title, *PLACES[title][place])
-        for n in self.nodes(title):
+        for n in self.nodes(title, windows):
             r = n["rect"]
             if n["role"] == role and abs(r[0] - x) <= 1 and abs(r[2] - w) <= 1 and (
                     place == "target" or abs(r[1] - y) <= 1):
@@ -204,7 +204,10 @@ class WebGame:
         return sum(1 for n in self.nodes(title) if n["name"] in PIECES and n["showing"])
 
     def choices(self, title):
-        return [self.node_at(title, f"choice{k}", "StaticText")["name"] for k in range(4)]
+        # One look at the game for all four: a turn at the fastest pace is
+        # short.
+        windows = self.windows()
+        return [self.node_at(title, f"choice{k}", "StaticText", windows)["name"] for k in range(4)]
 
     # --- input ---------------------------------------------------------
     def place(self, title, place):
