@@ -207,7 +207,7 @@ void wireDrill(Window *w, const char *targetName, const char *startName,
                      [timer] { timer->isActive() ? timer->stop() : timer->start(); });
     for (const auto &[name, interval] : speeds)
         QObject::connect(w->get<QPushButton>(name), &QPushButton::clicked, w,
-                         [timer, interval] { timer->setInterval(interval); });
+                         [timer, interval = interval] { timer->setInterval(interval); });
 }
 
 } // namespace

@@ -16,8 +16,8 @@ cmake --build "$build" --target huruf-floor >/dev/null
 floor="$build/site-floor"
 rm -rf "$floor"
 cp -r "$build/site" "$floor"
-cp "$build/huruf-floor.js" "$floor/huruf.js"
-cp "$build/huruf-floor.wasm" "$floor/huruf.wasm"
+cp "$build/web/huruf-floor.js" "$floor/huruf.js"
+cp "$build/web/huruf-floor.wasm" "$floor/huruf.wasm"
 sed -i "s/const WASM_BYTES = Number(\"[0-9]*\")/const WASM_BYTES = Number(\"$(stat -c %s "$floor/huruf.wasm")\")/" "$floor/huruf-page.js"
 for f in "$floor/huruf.js" "$floor/huruf.wasm" "$floor/huruf-page.js"; do
     gzip -9 -n -k -f "$f" & brotli -q 11 -k -f "$f" & wait

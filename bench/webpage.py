@@ -42,7 +42,7 @@ def first_frame_ms(browser, since, name):
     return int(line.split()[0]) / 1e6
 
 
-def visit(site, workdir, name, runs):
+def visit(site, workdir, name, runs, keeps_site):
     """Navigation to the first frame: first visits (a new browser each) and
     second visits (the same browser again, from the service worker)."""
     first, second, transferred = [], [], []
@@ -54,11 +54,10 @@ def visit(site, workdir, name, runs):
             since = len(browser.console)
             browser.call("Page.navigate", url=server.origin + "/?trace")
             first.append(first_frame_ms(browser, since, name))
-            # The service worker keeps the site (the game's page only).
-            if name == "frmgameAAAA":
-                wait_for("the site kept", lambda: browser.evaluate(
-                    "navigator.serviceWorker.ready.then(() => !!navigator.serviceWorker.controller || true)"),
-                    timeout=60)
+            # The game's page has the service worker keep the site (the
+            # floor's, which never tells the page it is shown, does not: its
+            # second visit comes from the browser's cache).
+            if keeps_site:
                 wait_for("the site kept", lambda: browser.evaluate(
                     "caches.keys().then(k => k.length)") == 1, timeout=60)
                 time.sleep(1.0)
@@ -206,8 +205,8 @@ def main():
     for name, raw, gz, br in sizes(args.site):
         print(f"| {name} | {raw:,} | {gz:,} | {br:,} |")
     print()
-    game = visit(args.site, workdir, "frmgameAAAA", args.runs)
-    floor = visit(args.floor_site, workdir, "frmgameAAAA", args.runs)
+    game = visit(args.site, workdir, "frmgameAAAA", args.runs, True)
+    floor = visit(args.floor_site, workdir, "frmgameAAAA", args.runs, False)
     frames, busy = idle_menu(args.site, workdir)
     web_tick = web_fall(args.site, workdir, args.ticks)
     desktop_tick = desktop_fall(args.desktop, workdir, args.ticks)

@@ -433,9 +433,10 @@ ROWS = [
     ("idle_cpu_ms", "menu waiting: CPU", "ms/s", "0", lambda g, f: g == 0),
     ("idle_repaints", "menu waiting: repaints", "", "0", lambda g, f: g == 0),
     # The server always records its sink's monitor for the voice figures:
-    # what it costs beside the game's idle menu, against the floor's.
-    ("idle_server_cpu_ms", "menu waiting: the sound server's CPU", "ms/s", "<= floor + 0.5",
-     lambda g, f: g <= f + 0.5),
+    # what it costs beside the game's idle menu, against the floor's (read in
+    # clock ticks, 2 ms/s steps over the wait).
+    ("idle_server_cpu_ms", "menu waiting: the sound server's CPU", "ms/s", "<= 1.2x floor",
+     lambda g, f: g <= 1.2 * f),
     ("hover_repaint_px", "pointer crossing the menu's buttons: repainted", "px", "", None),
     ("run_wakeups", "both drills at their fastest: wake-ups", "/s", "", None),
     ("run_cpu_ms", "both drills at their fastest: CPU", "ms/s", "", None),

@@ -110,6 +110,7 @@ private slots:
     void picturesAreScaledSmoothly();
     void theModeGoesWithEveryScreenAndComesBackExactly();
     void aHeldF11TurnsFullScreenOnOnce();
+    void aSmallerScaleDrawsTheWholeGameSmaller();
 };
 
 void TestFullScreen::eachControlIsItsWindowedBoxScaledAndCentred_data()
@@ -558,6 +559,32 @@ void TestFullScreen::aHeldF11TurnsFullScreenOnOnce()
     send(QEvent::KeyPress, 2400, false);
     QVERIFY(!game.runtime.isFullScreen());
     QVERIFY(!menu->isFullScreenMode());
+}
+
+// Below scale 1 a window of its own is its client area at the scale, every
+// control its box scaled, as full screen draws on a screen smaller than the
+// game; full screen and back leave it so.
+void TestFullScreen::aSmallerScaleDrawsTheWholeGameSmaller()
+{
+    FormRuntime runtime;
+    runtime.setWindowedScale(0.5);
+    registerScreens(runtime);
+    Screen *menu = runtime.ShowScreen(QString::fromLatin1(frmgameAAAA::Name));
+    QCoreApplication::sendPostedEvents();
+    const auto atHalf = [menu] {
+        QCOMPARE(menu->size(), QSize(379, 224));
+        QCOMPARE(menu->mapping(), (TwipsMapping{0.5, {}}));
+        for (const ControlRow &r : frmgameAAAA::layout())
+            QCOMPARE(menu->control<QWidget>(r.name, r.index)->geometry(),
+                     twipsRect(r.twipsLeft, r.twipsTop, r.twipsWidth, r.twipsHeight, menu->mapping()));
+    };
+    atHalf();
+    runtime.setFullScreen(true);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(menu->mapping(), fitMapping(menu->clientSize(), menu->screen()->geometry().size()));
+    runtime.setFullScreen(false);
+    QCoreApplication::sendPostedEvents();
+    atHalf();
 }
 
 QTEST_MAIN(TestFullScreen)

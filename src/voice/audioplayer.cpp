@@ -5,14 +5,14 @@
 #include "soundworker.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QDir>
+#include <QEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
-#include <QTemporaryDir>
-#include <QEventLoop>
 #include <QSemaphore>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
@@ -30,8 +30,8 @@ constexpr int StartDelayMs = 100;
 // The sound thread's own complaints (a missing server, a failed stream) are
 // the user's world, not the game's: they are summed up in one line of ours.
 // They come from the sound thread and from the sound client library's own
-// threads, which Qt did not start and which run no Qt event loop; every other
-// thread's messages go on as they came.
+// threads, which Qt did not start and which have no Qt event dispatcher;
+// every other thread's messages go on as they came.
 std::atomic<QThread *> g_soundThread{nullptr};
 // The runtime directory that was set aside, if one was.
 QString g_unusableRuntimeDir;

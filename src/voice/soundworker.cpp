@@ -33,6 +33,9 @@ constexpr int WindowsRoomMs = 2500;
 // a drill (a turn every few seconds at the slowest pace) all find it open and
 // are heard at once; then it closes and the sound system can rest.
 constexpr int QuietMs = 30000;
+// A stream that has played its clip out is paused this long after, so that
+// between clips neither the game nor the server does anything for it.
+constexpr int RestAfterMs = 100;
 // After the output was lost (or never found), a clip asked for sooner than
 // this after the last try is played silently: no new try.
 constexpr int RetryMs = 500;
@@ -86,6 +89,8 @@ public:
         m_quiet.setSingleShot(true);
         m_quiet.setInterval(QuietMs);
         QObject::connect(&m_quiet, &QTimer::timeout, this, [this] { closeStream(); });
+        m_rest.setSingleShot(true);
+        QObject::connect(&m_rest, &QTimer::timeout, this, [this] { rest(); });
         m_feed.setInterval(FeedMs);
         QObject::connect(&m_feed, &QTimer::timeout, this, [this] { feed(); });
     }
@@ -131,12 +136,15 @@ protected:
         const QAudioFormat format = streamFormat(it->format);
         if (!openStream(format))
             return; // silently, until the output is back
+        if (m_sink->state() == QAudio::SuspendedState)
+            m_sink->resume();
         m_pending = widened(it->format) ? asFloats(it->samples) : it->samples;
         if (WindowsSink)
             m_pending.append(QByteArray(format.bytesForDuration(TailMs * 1000), '\0'));
         feed();
         m_sounding.start();
         m_soundingMs = it->format.durationForBytes(it->samples.size()) / 1000 + BufferMs;
+        m_rest.start(int(m_soundingMs) + RestAfterMs);
     }
 
     void stop() override
@@ -146,6 +154,21 @@ protected:
     }
 
 private:
+    // Pauses the stream between clips: the toolkit stops polling it, and the
+    // server holds it without playing silence.
+    void rest()
+    {
+        // Windows' sink does not poll between clips; it is left as it plays.
+        if (WindowsSink)
+            return;
+        if (!m_pending.isEmpty()) {
+            m_rest.start(RestAfterMs); // still being fed
+            return;
+        }
+        if (m_sink && m_sink->state() != QAudio::SuspendedState && streamStands(m_sink->format()))
+            m_sink->suspend();
+    }
+
     bool sounding() const { return m_sink && m_sounding.isValid() && !m_sounding.hasExpired(m_soundingMs); }
 
     // Whether the stream is there, in the clip's format, and not failed.
@@ -216,6 +239,7 @@ private:
         m_pending.clear();
         m_feed.stop();
         m_sounding.invalidate();
+        m_rest.stop();
         if (QAudioSink *sink = std::exchange(m_sink, nullptr)) {
             m_io = nullptr;
             sink->disconnect(this);
@@ -240,6 +264,7 @@ private:
     QByteArray m_pending;         // what the stream has not taken yet
     QTimer m_feed;                // writes it on as the stream makes room
     QTimer m_quiet;               // closes the stream when no clip came for a while
+    QTimer m_rest;                // pauses it once its clip has played out
     QElapsedTimer m_sounding;     // since the clip playing was written
     qint64 m_soundingMs = 0;      // how long it sounds from then
     bool m_lost = false;          // no output: plays silently

@@ -331,11 +331,16 @@ class Drill:
         caps = self.captions()
         if want not in caps:
             raise Failure(f"target {want!r} is not among the choices {caps}")
-        k = caps.index(want) if right else (caps.index(want) + 1) % CHOICES
         if stop_first:
+            # Stopping may set the target anew (the letters drill's start
+            # button does): it is read again after.
             g.click(self.title, "start")
             start = g.node_at(self.title, "start", "push button")
             wait_for("the fall stopped", lambda: g.name(start) != STOP)
+            want = g.name(self.target)
+            if want not in caps:
+                raise Failure(f"target {want!r} is not among the choices {caps}")
+        k = caps.index(want) if right else (caps.index(want) + 1) % CHOICES
         g.click(self.title, f"choice{k}")
         log(f"   target {want!r}, clicked {caps[k]!r}")
         return caps[k]
@@ -659,6 +664,19 @@ def one_mode(game, shown, windowed):
     return None
 
 
+def steady_mode(game, shown, windowed, hold=4.0):
+    """The mode every window is in, once it has stayed so for hold seconds."""
+    last, since = None, time.monotonic()
+
+    def steady():
+        nonlocal last, since
+        mode = one_mode(game, shown, windowed)
+        if mode != last:
+            last, since = mode, time.monotonic()
+        return mode if mode and time.monotonic() - since >= hold else None
+    return wait_for("every window in one mode, steady", steady, timeout=90, every=0.25)
+
+
 def colours_in(path, x, y, w, h):
     out = subprocess.run(["convert", path, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-format", "%k", "info:"],
                          capture_output=True, text=True, timeout=30).stdout
@@ -708,24 +726,30 @@ def scenario_mashed_f11(game):
     # where it is.
     x, y = game.place(LETTERS, "right")
     mode = "windowed"
-    for presses, delay in ((300, 1), (2, 1), (9, 1), (4, 60), (201, 1), (1, 1)):
+    def press(presses, delay):
         taken = game.desktop.presses(b"key")
         subprocess.run(["xdotool", "mousemove", str(x), str(y), "key", "--delay", str(delay),
                         *["F11"] * presses], check=True)
         wait_for("the game taking every key", lambda: game.desktop.presses(b"key") >= taken + presses,
                  timeout=60)
+    for presses, delay in ((300, 1), (2, 1), (9, 1), (4, 60), (201, 1), (1, 1)):
+        press(presses, delay)
         before = mode
-        mode = wait_for("every window in one mode", lambda: one_mode(game, shown, windowed), timeout=60)
-        # Settled: nothing changes any more.
-        time.sleep(1)
-        expect(f"the mode after {presses} presses, settled", one_mode(game, shown, windowed), mode)
+        if presses == 1:
+            wait_for("one F11 turning the mode", lambda: one_mode(game, shown, windowed) not in (None, before),
+                     timeout=60)
+        # Settled: every window in one mode, and nothing changing for longer
+        # than a change waits for its answer.
+        mode = steady_mode(game, shown, windowed)
+        log(f"ok: the mode after {presses} presses, settled: {mode}")
         if mode == "full":
             drawn_scaled(game, LETTERS)
         if presses == 1:
             expect("one F11 turns the mode", mode != before, True)
     if mode == "full":
-        game.key("F11")
-        wait_for("each window back in its own place", lambda: one_mode(game, shown, windowed) == "windowed")
+        press(1, 1)
+        wait_for("each window back in its own place", lambda: one_mode(game, shown, windowed) == "windowed",
+                 timeout=60)
     expect("each window's own place after it all", {t: game.geometry(t) for t in shown}, windowed)
     if game.ended():
         raise Failure(f"the game ended (status {game.desktop.game.returncode})")
