@@ -72,7 +72,8 @@ public:
             const auto *key = static_cast<QKeyEvent *>(event);
             if (key->key() != Qt::Key_F11)
                 break;
-            if (!key->isAutoRepeat() && watched->isWidgetType())
+            // Seen first on its way to the window, and taken there.
+            if (!key->isAutoRepeat())
                 hurufToggleBrowserFullScreen();
             return true;
         }

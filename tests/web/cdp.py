@@ -228,10 +228,19 @@ class Browser:
                 self.console_changed.wait(left)
 
     # --- input, in CSS pixels of the page --------------------------------
+    def send(self, method, **params):
+        """A command whose answer is not waited for (the next one's is)."""
+        with self.lock:
+            self.next_id += 1
+            ident = self.next_id
+        self.ws.send(json.dumps({"id": ident, "method": method, "params": params}))
+
     def click(self, x, y):
-        for kind in ("mouseMoved", "mousePressed", "mouseReleased"):
-            extra = {} if kind == "mouseMoved" else {"button": "left", "clickCount": 1}
-            self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, **extra)
+        # The three events go out at once, in order: a slow browser then sees
+        # the press as soon as it can.
+        self.send("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y)
+        self.send("Input.dispatchMouseEvent", type="mousePressed", x=x, y=y, button="left", clickCount=1)
+        self.call("Input.dispatchMouseEvent", type="mouseReleased", x=x, y=y, button="left", clickCount=1)
 
     def tap(self, x, y):
         point = [{"x": x, "y": y, "id": 1}]

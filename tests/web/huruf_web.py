@@ -154,14 +154,14 @@ class WebGame:
     def active(self):
         return next((w["name"] for w in self.windows() if w["active"]), None)
 
-    def nodes(self, title):
+    def nodes(self, title, windows=None):
         out = []
 
         def walk(node):
             for c in node["children"]:
                 out.append(c)
                 walk(c)
-        for w in self.windows():
+        for w in windows if windows is not None else self.windows():
             if w["name"] == title:
                 walk(w)
         return out
@@ -182,9 +182,9 @@ class WebGame:
         x, y = edge(left, ox), edge(top, oy)
         return x, y, edge(left + width, ox) - x, edge(top + height, oy) - y
 
-    def node_at(self, title, place, role):
+    def node_at(self, title, place, role, windows=None):
         x, y, w, _ = self.pixels(title, *PLACES[title][place])
-        for n in self.nodes(title):
+        for n in self.nodes(title, windows):
             r = n["rect"]
             if n["role"] == role and abs(r[0] - x) <= 1 and abs(r[2] - w) <= 1 and (
                     place == "target" or abs(r[1] - y) <= 1):
@@ -204,7 +204,10 @@ class WebGame:
         return sum(1 for n in self.nodes(title) if n["name"] in PIECES and n["showing"])
 
     def choices(self, title):
-        return [self.node_at(title, f"choice{k}", "StaticText")["name"] for k in range(4)]
+        # One look at the game for all four: a turn at the fastest pace is
+        # short.
+        windows = self.windows()
+        return [self.node_at(title, f"choice{k}", "StaticText", windows)["name"] for k in range(4)]
 
     # --- input ---------------------------------------------------------
     def place(self, title, place):
@@ -234,23 +237,46 @@ def open_drill(game, title):
 
 def answer(game, title, right, captions, press=None):
     """Waits for a fresh turn, reads its letter from the trace (what the turn
-    says), answers it and checks the counters and the stars."""
-    r0, t0 = game.counters(title)
-    s0 = game.stars(title)
-    since = len(game.browser.console)
+    says), answers it and checks the counters and the stars against what the
+    game said of the answer. On a slow machine the next turn may begin
+    between the reading and the click, which then answers that turn: the
+    game's trace tells, and a fresh turn is answered. Returns how many turns
+    were answered in all."""
     name = {LETTERS: "frmgameB", VOWELS: "frmg15"}[title]
-    said = game.wait_trace("say", "a turn's clip", lambda p: p[2] == name and p[3] in captions,
-                           since=since, timeout=60)
-    want = captions[said[3]]
+    b = game.browser
+    # The choices stay while the drill is on one group or letter: read before
+    # the turn, so that the click follows the turn's clip at once.
     shown = game.choices(title)
-    if want not in shown:
-        raise Failure(f"the turn says {want!r}, which is not among the choices {shown}")
-    k = shown.index(want) if right else (shown.index(want) + 1) % 4
-    (press or game.click)(title, f"choice{k}")
-    log(f"   the turn says {said[3]} ({want!r}); answered {shown[k]!r}")
-    wait_for("the answer counted", lambda: game.counters(title)[1] == t0 + 1)
-    expect("right answers", game.counters(title)[0], r0 + (1 if right else 0))
-    expect("stars", game.stars(title), s0 + 1 if right else max(0, s0 - 1))
+    for answered in range(1, 4):
+        r0, t0 = game.counters(title)
+        s0 = game.stars(title)
+        said_at, _ = b.wait_console(lambda t: said(t, name, captions), "a turn's clip", start=len(b.console))
+        clip = b.console[said_at][2].split()[3]
+        want = captions[clip]
+        if want not in shown:
+            raise Failure(f"the turn says {want!r}, which is not among the choices {shown}")
+        k = shown.index(want) if right else (shown.index(want) + 1) % 4
+        (press or game.click)(title, f"choice{k}")
+        wait_for("the answer counted", lambda: game.counters(title)[1] == t0 + 1)
+        verdict_at, verdict = b.wait_console(lambda t: said(t, name, ("right", "wrong")), "the answer's sound",
+                                             start=said_at + 1)
+        raced = [b.console[i][2].split()[3] for i in range(said_at + 1, verdict_at)
+                 if said(b.console[i][2], name, captions)]
+        log(f"   the turn says {clip} ({want!r}); answered {shown[k]!r}; the game says {verdict.split()[3]}")
+        if raced:
+            log(f"   the turn {raced[0]} began before the click reached the game: a fresh turn")
+            continue
+        expect("the game's verdict", verdict.split()[3], "right" if right else "wrong")
+        expect("right answers", game.counters(title)[0], r0 + (1 if right else 0))
+        expect("stars", game.stars(title), s0 + 1 if right else max(0, s0 - 1))
+        return answered
+    raise Failure("three turns in a row began before the click reached the game")
+
+
+def said(text, window, clips):
+    """Whether a console line is the trace's say line of one of those clips."""
+    parts = text.split()
+    return len(parts) > 3 and parts[0].isdigit() and parts[1] == "say" and parts[2] == window and parts[3] in clips
 
 
 def play_drill(game, title, select, loaded):
@@ -259,10 +285,10 @@ def play_drill(game, title, select, loaded):
     wait_for(f"{select} loaded", lambda: loaded(game.choices(title)))
     start_fast(game, title)
     captions = clip_captions()
-    answer(game, title, True, captions)
-    expect("tries after the first answer", game.counters(title), (1, 1))
-    answer(game, title, False, captions)
-    expect("counters after a wrong answer", game.counters(title), (1, 2))
+    if answer(game, title, True, captions) == 1:
+        expect("counters after the first answer", game.counters(title), (1, 1))
+    if answer(game, title, False, captions) == 1 and game.counters(title)[1] == 2:
+        expect("counters after a wrong answer", game.counters(title), (1, 2))
     game.browser.key("Escape")
     wait_for("Esc going back", lambda: game.visible_frames() == [MENU])
     wait_for("the menu in front", lambda: game.active() == MENU)
@@ -492,10 +518,11 @@ def scenario_touch(game, args):
              lambda: game.node_at(LETTERS, "start", "Button")["name"] == STOP)
     # A tap on a choice answers once: no second answer from the mouse the
     # browser makes up for it.
-    answer(game, LETTERS, True, clip_captions(), press=game.tap)
+    taps = 4 + answer(game, LETTERS, True, clip_captions(), press=game.tap)
     time.sleep(0.5)
-    expect("counters after one tap", game.counters(LETTERS), (1, 1))
-    expect("presses reaching the game for the taps", len(game.trace("press")), 5)
+    right, tries = game.counters(LETTERS)
+    expect("tries after the taps on choices", tries, taps - 4)
+    expect("presses reaching the game for the taps", len(game.trace("press")), taps)
 
 
 def scenario_offline(game, args):
@@ -538,6 +565,16 @@ def scenario_resize(game, args):
             raise Failure(f"{place} of the letters drill is off the page at {width}x{height}")
     log(f"ok: the letters drill drawn scaled and centred at {width}x{height}")
     b.screenshot(os.path.join(args.workdir, f"letters-{width}x{height}.png"))
+    # F11 is the browser's full screen, on and off; the game stays the whole
+    # page's.
+    fullscreen = "document.fullscreenElement ? document.fullscreenElement.tagName : ''"
+    b.key("F11")
+    wait_for("the browser's full screen", lambda: b.evaluate(fullscreen) == "HTML")
+    b.key("F11")
+    wait_for("the browser's full screen left", lambda: b.evaluate(fullscreen) == "")
+    expect("windows after F11 twice", game.visible_frames(), sorted([MENU, LETTERS]))
+    game.node_at(LETTERS, "exit", "Button")
+    log("ok: F11 gives the browser's full screen and takes it back; the game is still drawn whole")
 
 
 SCENARIOS = {name[len("scenario_"):]: f for name, f in globals().items() if name.startswith("scenario_")}
