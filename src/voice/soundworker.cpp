@@ -23,10 +23,12 @@ constexpr bool WindowsSink = HURUF_SOUND_WINDOWS_SINK;
 
 // What the sound server holds ahead of what it plays: the stream's latency
 // beyond the sink's own. A clip is written whole at once; this only sets
-// how much the server asks before it starts playing. Windows' sink plays
-// what it holds at once, however much: there a longer buffer only leaves the
-// clip less likely to run dry while it is fed.
-constexpr int BufferMs = WindowsSink ? 250 : 40;
+// how much the server asks before it starts playing.
+constexpr int BufferMs = 40;
+// Windows' sink plays what it holds at once, however much, and takes no more
+// than it has room for: there the stream has room for the longest clip, so
+// that each is written whole and never runs dry on a busy machine.
+constexpr int WindowsRoomMs = 2500;
 // The stream stays open this long after the last clip, so that the clips of
 // a drill (a turn every few seconds at the slowest pace) all find it open and
 // are heard at once; then it closes and the sound system can rest.
@@ -196,7 +198,7 @@ private:
             return false;
         // No parent: each is deleted on its own, once back in the event loop.
         auto *sink = new QAudioSink(m_device, format);
-        sink->setBufferSize(format.bytesForDuration(BufferMs * 1000));
+        sink->setBufferSize(format.bytesForDuration((WindowsSink ? WindowsRoomMs : BufferMs) * 1000));
         QIODevice *io = sink->start();
         if (!io || sink->error() == QAudio::OpenError || sink->error() == QAudio::FatalError) {
             delete sink;

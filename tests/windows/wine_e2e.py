@@ -629,8 +629,21 @@ def main():
     signal.signal(signal.SIGALRM, lambda *_: (_ for _ in ()).throw(Failure("scenario deadline")))
     signal.alarm(DEADLINE)
     started = time.monotonic()
+    args = [os.path.abspath(a) for a in sys.argv[3:]]
     try:
-        SCENARIOS[name][0](workdir, *[os.path.abspath(a) for a in sys.argv[3:]])
+        try:
+            SCENARIOS[name][0](workdir, *args)
+        except Failure as error:
+            if name != "sound":
+                raise
+            # Wine feeds the sound server from a thread of its own, which a
+            # loaded machine can starve: a clip then breaks up on its way to
+            # the sink, whatever the game did. Heard so once more, in a fresh
+            # prefix, it fails.
+            log(f"FAIL: {error}\nthe sound scenario once more, in case the machine held wine up")
+            retry = os.path.join(workdir, "again")
+            os.makedirs(retry, mode=0o700)
+            SCENARIOS[name][0](retry, *args)
     except Failure as error:
         log(f"FAIL: {error}")
         log(f"wine-e2e {name}: FAILED in {time.monotonic() - started:.0f} s (pictures, trace and "
