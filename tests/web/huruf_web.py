@@ -7,14 +7,15 @@
 # when it draws from its trace in the browser's console.
 #
 #   huruf_web.py SITE SCENARIO --desktop HURUF
-# Scenarios: menu, letters, vowels, exit, voice, touch, offline, resize,
-# nowasm.
+# Scenarios: menu, letters, vowels, exit, voice, touch, offline, update,
+# resize, nowasm.
 # menu compares the page with the desktop program's full screen (HURUF, on a
 # virtual X display of its own).
 import argparse
 import json
 import math
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -542,6 +543,42 @@ def scenario_offline(game, args):
     log("ok: the game starts and plays with the server stopped")
 
 
+def scenario_update(game, args):
+    """A new version served: the service worker takes it whole at the next
+    visit, drops the old one, and the page after that is the new one."""
+    b = game.browser
+    # A copy of the site of the test's own, to put a new version in.
+    site = os.path.join(args.workdir, "site")
+    shutil.copytree(game.server.site, site)
+    game.server.stop()
+    game.server = Server(site, args.workdir)
+    game.open()
+    keys = "caches.keys().then(k => k.join(' '))"
+    old = wait_for("the first version kept", lambda: b.evaluate(
+        "navigator.serviceWorker.ready.then(() => caches.keys()).then(k => k.length === 1 && k[0])"), timeout=60)
+    wait_for("the page under the service worker", lambda: b.evaluate("!!navigator.serviceWorker.controller"))
+    with open(os.path.join(site, "sw.js"), encoding="utf-8") as f:
+        worker = f.read()
+    version = re.search(r'const VERSION = "([0-9a-f]+)"', worker).group(1)
+    with open(os.path.join(site, "sw.js"), "w", encoding="utf-8") as f:
+        f.write(worker.replace(version, "0" + version[1:] if version[0] != "0" else "1" + version[1:]))
+    with open(os.path.join(site, "index.html"), encoding="utf-8") as f:
+        page = f.read()
+    with open(os.path.join(site, "index.html"), "w", encoding="utf-8") as f:
+        f.write(page.replace("<title>حروف</title>", "<title>حروف 2</title>"))
+    for name in ("sw.js", "index.html"):
+        for suffix in (".br", ".gz"):
+            if os.path.exists(os.path.join(site, name + suffix)):
+                os.remove(os.path.join(site, name + suffix))
+    game.reload()
+    new = wait_for("the new version kept, the old one dropped", lambda: (
+        lambda k: k != old and len(k.split()) == 1 and k)(b.evaluate(keys)), timeout=60)
+    log(f"   kept {old}, then {new}")
+    game.reload()
+    expect("the page after the update", b.evaluate("document.title"), "حروف 2")
+    expect("windows", game.visible_frames(), [MENU])
+
+
 def scenario_resize(game, args):
     b = game.browser
     game.open()
@@ -589,7 +626,7 @@ def main():
     parser.add_argument("--keep", action="store_true", help="keep the screenshots and logs")
     args = parser.parse_args()
     args.workdir = tempfile.mkdtemp(prefix=f"huruf-web-{args.scenario}-")
-    server = browser = None
+    server = browser = game = None
     ok = False
     start = time.monotonic()
     try:
@@ -611,8 +648,8 @@ def main():
     finally:
         if browser:
             browser.close()
-        if server:
-            server.stop()
+        for s in {server, game.server if game else None} - {None}:
+            s.stop()
         if ok and not args.keep:
             shutil.rmtree(args.workdir, ignore_errors=True)
         else:
