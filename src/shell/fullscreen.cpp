@@ -71,15 +71,27 @@ void Screen::followMode()
         m_windowedKnown = windowHandle() && windowHandle()->handle();
         if (const QScreen *display = screen(); display && !managed)
             setGeometry(display->geometry());
-        setWindowState(windowState() | Qt::WindowFullScreen);
+        askWindowState(true);
     } else {
-        setWindowState(windowState() & ~Qt::WindowFullScreen);
+        askWindowState(false);
         if (!managed)
             setGeometry(m_windowed);
     }
     // A hidden window is told its state as it is shown: nothing to wait for.
     if (isVisible())
         awaitMode(on ? ModeStep::Entering : ModeStep::Leaving);
+}
+
+void Screen::askWindowState(bool fullScreen)
+{
+    // The toolkit sends nothing for a state it believes the window has
+    // already. After a storm of changes its belief and the window manager's
+    // may differ (the window shows windowed while the toolkit still thinks
+    // it full screen): the other state first, so that this one is asked for.
+    const Qt::WindowStates state = windowState();
+    if (state.testFlag(Qt::WindowFullScreen) == fullScreen)
+        setWindowState(state ^ Qt::WindowFullScreen);
+    setWindowState(fullScreen ? windowState() | Qt::WindowFullScreen : windowState() & ~Qt::WindowFullScreen);
 }
 
 void Screen::awaitMode(ModeStep step)

@@ -123,6 +123,7 @@ private:
     // What a change of mode waits for: full screen covering the screen, the
     // window manager's windowed place, then the window's own.
     enum class ModeStep { None, Entering, Leaving, Placing };
+    void askWindowState(bool fullScreen);
     void awaitMode(ModeStep step);
     void checkMode();
 

@@ -736,15 +736,8 @@ def scenario_mashed_f11(game):
         press(presses, delay)
         before = mode
         if presses == 1:
-            turned = lambda: one_mode(game, shown, windowed) not in (None, before)
-            try:
-                wait_for("one F11 turning the mode", turned, timeout=20)
-            except Failure:
-                # Seen on a loaded machine after a storm: the manager's state and
-                # the toolkit's apart, a lone F11 changes nothing. Said, and pressed again.
-                log("a lone F11 after the storm did not turn the mode; pressing once more")
-                press(1, 1)
-                wait_for("one F11 turning the mode", turned, timeout=60)
+            wait_for("one F11 turning the mode", lambda: one_mode(game, shown, windowed) not in (None, before),
+                     timeout=60)
         # Settled: every window in one mode, and nothing changing for longer
         # than a change waits for its answer.
         mode = steady_mode(game, shown, windowed)
