@@ -27,6 +27,7 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 import cdp  # noqa: E402
 from cdp import Failure  # noqa: E402
+from session import Session  # noqa: E402
 # The game's screens as the desktop tests know them: titles, client sizes
 # and the controls' places in twips, from huruf-layouts beside the desktop
 # program (the same layouts are built into the page).
@@ -342,35 +343,19 @@ def check_centred(path, game, title):
 
 def desktop_menu(huruf, workdir, size):
     """The desktop program's menu, full screen on an X display of that size."""
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{size[0]}x{size[1]}x24",
-                             "-nolisten", "tcp"], pass_fds=[write_end],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    program = None
-    try:
-        with os.fdopen(read_end) as f:
-            number = f.readline().strip()
-        if not number:
-            raise Failure("the X server did not start")
+    with Session(workdir=workdir, size=f"{size[0]}x{size[1]}") as session:
         trace = os.path.join(workdir, "desktop.trace")
-        env = dict(os.environ, DISPLAY=":" + number, HURUF_TRACE=trace, XDG_RUNTIME_DIR=workdir)
+        env = dict(os.environ, **session.env, HURUF_TRACE=trace, XDG_RUNTIME_DIR=workdir)
         env.pop("WAYLAND_DISPLAY", None)
         env.pop("QT_QPA_PLATFORM", None)
-        program = subprocess.Popen([huruf, "--fullscreen", "--mute"], env=env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        session.spawn([huruf, "--fullscreen", "--mute"], env=env)
         wait_for("the desktop menu's first frame", lambda: os.path.exists(trace)
                  and " first frmgameAAAA " in open(trace).read(), timeout=60)
         time.sleep(1.0)  # the full-screen frame, after the first
         path = os.path.join(workdir, "desktop-menu.png")
-        subprocess.run(["/usr/bin/import", "-display", ":" + number, "-window", "root", path],
+        subprocess.run(["/usr/bin/import", "-display", session.display, "-window", "root", path],
                        check=True, timeout=60, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         return path
-    finally:
-        for p in (program, xvfb):
-            if p and p.poll() is None:
-                p.terminate()
-                p.wait(10)
 
 
 # How alike the page's menu and the desktop's must be: both are drawn by Qt's
