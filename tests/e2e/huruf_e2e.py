@@ -730,8 +730,20 @@ def scenario_mashed_f11(game):
         taken = game.desktop.presses(b"key")
         subprocess.run(["xdotool", "mousemove", str(x), str(y), "key", "--delay", str(delay),
                         *["F11"] * presses], check=True)
-        wait_for("the game taking every key", lambda: game.desktop.presses(b"key") >= taken + presses,
-                 timeout=60)
+        if presses == 1:
+            wait_for("the game taking the key", lambda: game.desktop.presses(b"key") > taken, timeout=60)
+            return
+        # In a storm a key can reach no window of the game while the window
+        # manager moves the focus between them: the keys have all arrived
+        # once no more come for a second.
+        last = [None, time.monotonic()]
+
+        def arrived():
+            n = game.desktop.presses(b"key")
+            if n != last[0]:
+                last[:] = [n, time.monotonic()]
+            return n > taken and time.monotonic() - last[1] >= 1.0
+        wait_for("the game taking the keys", arrived, timeout=60, every=0.1)
     for presses, delay in ((300, 1), (2, 1), (9, 1), (4, 60), (201, 1), (1, 1)):
         press(presses, delay)
         before = mode
