@@ -163,7 +163,7 @@ void Screen::prepareFullScreen()
 
 void Screen::paintEvent(QPaintEvent *)
 {
-    if (!m_prepared) {
+    if (!m_prepared && m_runtime.drawsAhead()) {
         // After the first frame, not before it: a while later, so that the
         // frame's pass ends and the window shows first.
         m_prepared = true;
