@@ -497,8 +497,8 @@ void TestFullScreen::aFrameDrawnAheadIsTheFrameDrawnThen_data()
 }
 
 // A window draws ahead what its first full-screen frame costs most (its
-// pictures scaled, its buttons): that frame is the one drawn at F11 without
-// it, to the last bit, also where the window changed in between.
+// captions shaped, its big buttons drawn): that frame is the one drawn at
+// F11 without it, to the last bit, also where the window changed between.
 void TestFullScreen::aFrameDrawnAheadIsTheFrameDrawnThen()
 {
     QFETCH(QString, screen);
