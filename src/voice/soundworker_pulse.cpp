@@ -450,7 +450,6 @@ private:
                 worker->serve();
             else
                 worker->m_waiting.stop();
-            worker->backIfLost();
             break;
         case PA_CONTEXT_FAILED:
         case PA_CONTEXT_TERMINATED:
@@ -491,7 +490,9 @@ private:
         auto *worker = static_cast<PulseWorker *>(self);
         switch (pa_stream_get_state(stream)) {
         case PA_STREAM_READY:
+            // The voice is back once a clip can be heard again.
             worker->m_waiting.stop();
+            worker->backIfLost();
             worker->serve();
             break;
         case PA_STREAM_FAILED:

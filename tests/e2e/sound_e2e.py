@@ -13,9 +13,9 @@
 #   alif       the vowel drill's first turns, on alif: each of its four forms,
 #              as the sink played it, is nearest to itself among the four
 #              and far from the other three (warped mel-cepstral distance)
-#   restart    the sound server killed mid-drill and started again: silent
+#   restart    the sound server killed mid-drill and back 2 s later: silent
 #              meanwhile, the voice heard again, one line each way
-#   restart-long  the same, the server gone for longer (6 s)
+#   restart-long  the same, the server back only 6 s later
 #   no-server  no sound server: silent, at most one line on stderr, status 0
 #   no-runtime-dir  a runtime directory that cannot be used: the same, the
 #              one line ours, saying so
@@ -385,7 +385,7 @@ BACK_LINE = "huruf: the sound output is back"
 MOST_RETURN = 15.0
 
 
-def scenario_restart(game, ctx, gone_for=1.0):
+def scenario_restart(game, ctx, gone_for=2.0):
     """The sound server killed mid-drill and started again on the same socket:
     silent meanwhile, the voice heard again, one line for each."""
     game.click(MENU, "letters")
@@ -397,11 +397,11 @@ def scenario_restart(game, ctx, gone_for=1.0):
     ctx.server.proc.wait()
     ctx.recorder.stop()
     gone = time.monotonic()
-    # A restart of the server: back on the same socket a moment later. Its
+    # A restart of the server: back on the same socket a while later. Its
     # recorder runs before the game can find it, so that all it plays is heard.
-    time.sleep(gone_for)
     ctx.server.start(open_to_game=False)
     ctx.recorder = Recorder(ctx.server, os.path.join(ctx.workdir, "recording-after.raw"))
+    time.sleep(max(0.0, gone + gone_for - time.monotonic()))
     ctx.server.open_to_game()
     back = time.monotonic()
     log(f"   the server was gone for {back - gone:.2f} s")
