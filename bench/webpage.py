@@ -25,6 +25,7 @@ if "--desktop" in sys.argv and not os.environ.get("HURUF_LAYOUTS"):
         os.path.dirname(os.path.abspath(sys.argv[sys.argv.index("--desktop") + 1])), "huruf-layouts")
 import cdp  # noqa: E402
 from huruf_web import LETTERS, MENU, Server, WebGame, open_drill, start_fast, wait_for  # noqa: E402
+from session import Session  # noqa: E402
 
 # Counts the page's animation frame requests.
 FRAME_SPY = """
@@ -124,23 +125,13 @@ def web_fall(site, workdir, ticks):
 def desktop_fall(huruf, workdir, ticks):
     """The same on the desktop: the program full screen on a 1024x768 X
     display, its CPU time (from /proc) per tick."""
-    sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
     from huruf_web import CLIENT, PLACES, TWIPS_PER_PIXEL
     import math
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                             "-nolisten", "tcp"], pass_fds=[write_end],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    program = None
-    try:
-        with os.fdopen(read_end) as f:
-            display = ":" + f.readline().strip()
+    with Session(workdir=workdir, size="1024x768") as session:
         trace = os.path.join(workdir, "desktop-fall.trace")
-        env = dict(os.environ, DISPLAY=display, HURUF_TRACE=trace, XDG_RUNTIME_DIR=workdir)
+        env = dict(os.environ, **session.env, HURUF_TRACE=trace, XDG_RUNTIME_DIR=workdir)
         env.pop("QT_QPA_PLATFORM", None)
-        program = subprocess.Popen([huruf, "--fullscreen", "--mute"], env=env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        program = session.spawn([huruf, "--fullscreen", "--mute"], env=env)
         lines = lambda: open(trace).read().splitlines() if os.path.exists(trace) else []  # noqa: E731
         wait_for("the menu", lambda: any(" first frmgameAAAA " in l for l in lines()), timeout=60)
 
@@ -166,11 +157,6 @@ def desktop_fall(huruf, workdir, ticks):
         wait_for(f"{ticks} ticks", lambda: count() - n0 >= ticks, timeout=ticks * 2 + 30, every=0.2)
         n, c = count() - n0, cpu() - c0
         return c * 1000 / os.sysconf("SC_CLK_TCK") / n
-    finally:
-        for p in (program, xvfb):
-            if p and p.poll() is None:
-                p.terminate()
-                p.wait(10)
 
 
 def sizes(site):

@@ -119,10 +119,13 @@ void Screen::checkMode()
     case ModeStep::Leaving:
         answered = now != display && (!managed || !nativewindow::managerShowsFullScreen(this));
         if (answered && m_windowedKnown && now != m_windowed) {
-            // The manager's place for the window is not quite its own.
-            setGeometry(m_windowed);
+            // The manager's place for the window is not quite its own. The
+            // step is taken first: a new size comes back as a resize event
+            // inside setGeometry, which may find the place already taken
+            // and end the change there.
             m_modeStep = ModeStep::Placing;
             m_modeLooks = 0;
+            setGeometry(m_windowed);
             return;
         }
         break;

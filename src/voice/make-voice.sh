@@ -118,6 +118,24 @@ level() { # in out
     fi
 }
 
+# What the two shapers below share, in awk: a clip as sox writes it in text
+# (its header passed on, then a time and a sample a line, kept in t and x),
+# and frames_of(), which cuts it in 10 ms frames and gives each its level in
+# dB (db[], frame, frames) and the loudest of them (loudest).
+readonly ReadFrames='
+        /^;/ { print; next }
+        { t[n + 0] = $1; x[n + 0] = $2; n++ }
+        function frames_of(x, n,    f, i, sum) {
+            frame = int(0.01 * rate); frames = int(n / frame)
+            loudest = -999
+            for (f = 0; f < frames; f++) {
+                sum = 0
+                for (i = f * frame; i < (f + 1) * frame; i++) sum += x[i] * x[i]
+                db[f] = sum > 0 ? 10 * log(sum / frame) / log(10) : -999
+                if (db[f] > loudest) loudest = db[f]
+            }
+        }'
+
 # Some of espeak-ng's consonants are far below the vowel they lead into (or
 # end on): its ع (phoneme A) a murmur some 20 dB below, its خ ث ف (X T f) a
 # hiss 22-30 dB below, hard to hear at all on a small speaker.  Where a clip
@@ -129,18 +147,9 @@ level() { # in out
 # The vowel is the stretch of 10 ms frames within 14 dB of its loudest: the
 # consonant is far below that, the vowel's own rise and fall above it.
 raise_consonant() { # in out lead|tail below
-    "${sox[@]}" "$1" -t dat - | awk -v rate="$Rate" -v side="$3" -v below="$4" '
-        /^;/ { print; next }
-        { t[n + 0] = $1; x[n + 0] = $2; n++ }
+    "${sox[@]}" "$1" -t dat - | awk -v rate="$Rate" -v side="$3" -v below="$4" "$ReadFrames"'
         END {
-            frame = int(0.01 * rate); frames = int(n / frame)
-            loudest = -999
-            for (f = 0; f < frames; f++) {
-                sum = 0
-                for (i = f * frame; i < (f + 1) * frame; i++) sum += x[i] * x[i]
-                db[f] = sum > 0 ? 10 * log(sum / frame) / log(10) : -999
-                if (db[f] > loudest) loudest = db[f]
-            }
+            frames_of(x, n)
             first = -1
             for (f = 0; f < frames; f++)
                 if (db[f] >= loudest - 14) { if (first < 0) first = f; last = f }
@@ -193,18 +202,9 @@ raise_consonant() { # in out lead|tail below
 # 30 ms, faded out to nothing at 70 ms, and cut there.  The closure and the
 # stop's burst before the join are left as espeak-ng makes them.
 bounce() { # in out
-    "${sox[@]}" "$1" -t dat - | awk -v rate="$Rate" '
-        /^;/ { print; next }
-        { t[n + 0] = $1; x[n + 0] = $2; n++ }
+    "${sox[@]}" "$1" -t dat - | awk -v rate="$Rate" "$ReadFrames"'
         END {
-            frame = int(0.01 * rate); frames = int(n / frame)
-            loudest = -999
-            for (f = 0; f < frames; f++) {
-                sum = 0
-                for (i = f * frame; i < (f + 1) * frame; i++) sum += x[i] * x[i]
-                db[f] = sum > 0 ? 10 * log(sum / frame) / log(10) : -999
-                if (db[f] > loudest) loudest = db[f]
-            }
+            frames_of(x, n)
             for (f = 0; f < frames && db[f] < loudest - 12; f++) ;
             for (; f < frames && db[f] >= loudest - 12; f++) ;
             for (; f < frames && db[f] < loudest - 12; f++) ;
