@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 
 Button::Button(Screen *screen)
     : QPushButton(screen), TwipsControl(this, Text::Shown), m_screen(screen)
@@ -48,17 +49,62 @@ void Button::changeEvent(QEvent *event)
     QPushButton::changeEvent(event);
 }
 
+Button::Look Button::lookAt(const TwipsMapping &mapping) const
+{
+    const bool enabled = isEnabled();
+    return {boxAt(mapping).size(),
+            mapping.scale,
+            isDown(),
+            hasFocus(),
+            enabled,
+            m_backColor.isValid() ? m_backColor : palette().color(QPalette::Button),
+            enabled ? palette().color(QPalette::ButtonText) : palette().color(QPalette::Disabled, QPalette::ButtonText),
+            text(),
+            mapping == this->mapping() ? font() : fontAt(mapping.scale)};
+}
+
+void Button::prepareMapping(const TwipsMapping &mapping, const QRegion &painted)
+{
+    // Only where a pixel of the layout is a pixel of the screen: a higher
+    // device pixel ratio draws the window's paint larger itself.
+    const QScreen *display = screen();
+    if (isHidden() || painted.isEmpty() || !display || display->devicePixelRatio() != 1.0)
+        return;
+    const Look look = lookAt(mapping);
+    if (look.size.isEmpty() || look == m_prepared.look)
+        return;
+    const QRect box = boxAt(mapping);
+    // Only the rows the button covers are ever touched in memory.
+    QImage canvas(display->geometry().size(), QImage::Format_RGB32);
+    QPainter p(&canvas);
+    p.translate(box.topLeft());
+    p.setClipRegion(painted);
+    draw(p, look);
+    p.end();
+    m_prepared = {look, box.topLeft(), canvas.size(), canvas.copy(box)};
+}
+
 void Button::paintEvent(QPaintEvent *)
 {
+    const Look look = lookAt(mapping());
     QPainter p(this);
-    const QRect r = rect();
-    const bool sunken = isDown();
-    p.fillRect(r, m_backColor.isValid() ? m_backColor : palette().color(QPalette::Button));
+    if (look == m_prepared.look && pos() == m_prepared.at && window()->size() == m_prepared.window
+        && devicePixelRatio() == 1.0)
+        p.drawImage(0, 0, m_prepared.image);
+    else
+        draw(p, look);
+}
+
+void Button::draw(QPainter &p, const Look &look) const
+{
+    const QRect r(QPoint(), look.size);
+    const bool sunken = look.sunken;
+    p.fillRect(r, look.back);
 
     // A raised bevel, two lines deep; pressed, it sinks. Each line is a pixel
     // wide in the window, as wide as the scale in full screen; the focus dots
     // and the room they leave grow with it.
-    const int line = scaledLine(1, scale());
+    const int line = scaledLine(1, look.scale);
     const QColor outerLight = sunken ? QColor(0, 0, 0) : QColor(255, 255, 255);
     const QColor outerDark = sunken ? QColor(255, 255, 255) : QColor(0, 0, 0);
     const QColor innerLight = sunken ? QColor(128, 128, 128) : QColor(223, 223, 223);
@@ -72,14 +118,12 @@ void Button::paintEvent(QPaintEvent *)
     bevel(r, outerLight, outerDark);
     bevel(r.adjusted(line, line, -line, -line), innerLight, innerDark);
 
-    const QColor textColor = isEnabled() ? palette().color(QPalette::ButtonText)
-                                         : palette().color(QPalette::Disabled, QPalette::ButtonText);
     const int shift = sunken ? line : 0;
     const QRectF box = QRectF(r).translated(shift, shift);
     constexpr qreal BevelAndFocus = 4;
-    m_ink.paint(p, box, textColor, BevelAndFocus * scale());
+    m_ink.paintIn(look.font, p, box, look.text, BevelAndFocus * look.scale);
 
-    if (hasFocus()) {
+    if (look.focus) {
         QPen dots(QColor(0, 0, 0), line, Qt::DotLine);
         p.setPen(dots);
         p.setBrush(Qt::NoBrush);

@@ -8,26 +8,43 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+// More fonts than a window's and full screen's are a scale being tried out
+// (tests, a screen changed): the oldest goes.
+constexpr int KeptShapes = 4;
+} // namespace
+
 void InkCaption::set(const QString &text, const QFont &font, Qt::LayoutDirection direction)
 {
-    if (text == m_text && font == m_font && direction == m_direction)
-        return;
+    if (text != m_text || direction != m_direction)
+        m_shapes.clear();
     m_text = text;
     m_font = font;
     m_direction = direction;
-    m_shaped = false;
 }
 
-void InkCaption::shape() const
+void InkCaption::prepare(const QFont &font) const
 {
-    if (m_shaped)
-        return;
-    m_shaped = true;
-    m_path = QPainterPath();
+    shapeIn(font);
+}
+
+const InkCaption::Shape &InkCaption::shape() const
+{
+    return shapeIn(m_font);
+}
+
+const InkCaption::Shape &InkCaption::shapeIn(const QFont &font) const
+{
+    for (const Shape &s : m_shapes)
+        if (s.font == font)
+            return s;
+    if (m_shapes.size() >= KeptShapes)
+        m_shapes.removeFirst();
+    Shape &shaped = m_shapes.emplaceBack(Shape{font, {}, {}});
     if (!m_text.isEmpty()) {
         // Shape the whole caption as one run so that letters join and marks
         // sit on their letters.
-        QTextLayout layout(m_text, m_font);
+        QTextLayout layout(m_text, font);
         QTextOption option;
         option.setTextDirection(m_direction);
         layout.setTextOption(option);
@@ -42,39 +59,51 @@ void InkCaption::shape() const
             const auto glyphs = run.glyphIndexes();
             const auto positions = run.positions();
             for (int i = 0; i < glyphs.size(); ++i)
-                m_path.addPath(raw.pathForGlyph(glyphs[i]).translated(positions[i]));
+                shaped.path.addPath(raw.pathForGlyph(glyphs[i]).translated(positions[i]));
         }
     }
-    m_ink = m_path.boundingRect();
+    shaped.ink = shaped.path.boundingRect();
+    return shaped;
 }
 
 QPainterPath InkCaption::placed(const QRectF &box, qreal margin) const
 {
-    shape();
-    if (m_path.isEmpty())
+    return placed(shape(), box, margin);
+}
+
+QPainterPath InkCaption::placed(const Shape &shaped, const QRectF &box, qreal margin)
+{
+    const auto &[font, path, ink] = shaped;
+    if (path.isEmpty())
         return {};
     const QRectF room = box.adjusted(margin, margin, -margin, -margin);
-    const qreal scale = std::min({qreal(1), room.width() / m_ink.width(), room.height() / m_ink.height()});
+    const qreal scale = std::min({qreal(1), room.width() / ink.width(), room.height() / ink.height()});
     if (scale < 1) {
         QTransform t;
         t.translate(room.center().x(), room.center().y());
         t.scale(scale, scale);
-        t.translate(-m_ink.center().x(), -m_ink.center().y());
-        return t.map(m_path);
+        t.translate(-ink.center().x(), -ink.center().y());
+        return t.map(path);
     }
-    const QPointF offset = box.center() - m_ink.center();
-    return m_path.translated(std::round(offset.x()), std::round(offset.y()));
+    const QPointF offset = box.center() - ink.center();
+    return path.translated(std::round(offset.x()), std::round(offset.y()));
 }
 
 void InkCaption::paint(QPainter &painter, const QRectF &box, const QColor &color, qreal margin) const
 {
-    shape();
-    if (m_path.isEmpty())
+    paintIn(m_font, painter, box, color, margin);
+}
+
+void InkCaption::paintIn(const QFont &font, QPainter &painter, const QRectF &box, const QColor &color,
+                         qreal margin) const
+{
+    const Shape &shaped = shapeIn(font);
+    if (shaped.path.isEmpty())
         return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
-    painter.drawPath(placed(box, margin));
+    painter.drawPath(placed(shaped, box, margin));
     painter.restore();
 }

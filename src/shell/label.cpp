@@ -29,6 +29,11 @@ void Label::setCaption(const QString &caption)
     m_ink.set(caption, font(), layoutDirection());
 }
 
+void Label::prepareMapping(const TwipsMapping &mapping, const QRegion &)
+{
+    m_ink.prepare(fontAt(mapping.scale));
+}
+
 void Label::setBackColor(const QColor &color)
 {
     m_backColor = color;

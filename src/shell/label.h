@@ -30,6 +30,9 @@ public:
     void setTwipsTop(float top);
     void setTwipsHeight(float height);
 
+    // The caption shaped ahead in its font at that mapping's scale.
+    void prepareMapping(const TwipsMapping &mapping, const QRegion &painted) override;
+
 signals:
     void clicked();
 

@@ -3,6 +3,7 @@
 // whether it shows a window full screen, and where the window really is.
 #include "nativewindow.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QGuiApplication>
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -105,14 +107,28 @@ bool hasWindowManager()
     xcb_connection_t *c = xConnection();
     if (!c)
         return false;
+    // Asked once in each pass of the event loop: a change of mode asks for
+    // every window, and again as each is resized, each time two round trips
+    // to the X server that delay the full-screen frame; a manager that starts
+    // or ends meanwhile is seen in the next pass.
+    static std::optional<bool> known;
+    static const bool watching = [] {
+        if (auto *loop = QAbstractEventDispatcher::instance())
+            QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, [] { known.reset(); });
+        return true;
+    }();
+    Q_UNUSED(watching);
+    if (known)
+        return *known;
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const xcb_atom_t check = atom(c, "_NET_SUPPORTING_WM_CHECK");
+    static const xcb_atom_t check = atom(c, "_NET_SUPPORTING_WM_CHECK");
     if (!screen || check == XCB_ATOM_NONE)
         return false;
     // A manager that ended leaves the root's note behind: its own window,
     // which names itself, is gone with it.
     const xcb_window_t named = supportingWindow(c, screen->root, check);
-    return named != XCB_WINDOW_NONE && supportingWindow(c, named, check) == named;
+    known = named != XCB_WINDOW_NONE && supportingWindow(c, named, check) == named;
+    return *known;
 }
 
 bool managerShowsFullScreen(QWidget *window)

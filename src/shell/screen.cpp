@@ -8,8 +8,25 @@
 #include "twips.h"
 
 #include <QCloseEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+constexpr int PrepareAfterMs = 100;
+
+// Whether the toolkit paints nothing of the widgets behind a child: the
+// same test as its own, so that a whole repaint's regions are foretold.
+bool paintsOpaque(const QWidget *w)
+{
+    return w->testAttribute(Qt::WA_OpaquePaintEvent)
+           || (w->autoFillBackground() && w->palette().brush(w->backgroundRole()).isOpaque());
+}
+
+} // namespace
 
 Screen::Screen(FormRuntime &runtime, const WindowRow &form, std::span<const ControlRow> layout)
     : QWidget(nullptr), m_runtime(runtime), m_twipsClientWidth(form.twipsClientWidth),
@@ -112,8 +129,44 @@ void Screen::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
+void Screen::prepareFullScreen()
+{
+    const QScreen *display = screen();
+    if (!display || m_unloaded)
+        return;
+    const QRect window(QPoint(), display->geometry().size());
+    const TwipsMapping mapping = fitMapping(m_clientSize, window.size());
+    const QRect stage = twipsRect(0, 0, m_twipsClientWidth, m_twipsClientHeight, mapping);
+    // Each control's part of the window, cut at the client area's edge as
+    // place() cuts it.
+    QHash<const QWidget *, QRegion> shown;
+    for (const Placed &p : m_placed) {
+        const QRect box = p.control->boxAt(mapping);
+        shown.insert(p.widget, mapping.isIdentity() || stage.contains(box) ? QRegion(box) : QRegion(box & stage));
+    }
+    // A whole repaint paints of each control what the opaque controls in
+    // front of it leave.
+    const QObjectList &stack = children();
+    for (const Placed &p : m_placed) {
+        const QRect box = p.control->boxAt(mapping);
+        QRegion painted = shown.value(p.widget) & window;
+        for (qsizetype i = stack.indexOf(p.widget) + 1; i < stack.size(); ++i) {
+            const auto *front = qobject_cast<const QWidget *>(stack[i]);
+            if (front && !front->isHidden() && paintsOpaque(front) && shown.contains(front))
+                painted -= shown.value(front);
+        }
+        p.control->prepareMapping(mapping, painted.translated(-box.topLeft()));
+    }
+}
+
 void Screen::paintEvent(QPaintEvent *)
 {
+    if (!m_prepared) {
+        // After the first frame, not before it: a while later, so that the
+        // frame's pass ends and the window shows first.
+        m_prepared = true;
+        QTimer::singleShot(PrepareAfterMs, this, &Screen::prepareFullScreen);
+    }
     if (m_background.isNull())
         return;
     QPainter p(this);

@@ -119,6 +119,9 @@ private:
     [[noreturn]] void noSuchControl(const char *controlName, int index, const char *kind,
                                     const QObject *found) const;
     void place(const Placed &placed);
+    // What drawing full screen on the window's screen costs most, made once
+    // the window is on the screen (see TwipsControl::prepareMapping).
+    void prepareFullScreen();
     bool fullScreenKey(QKeyEvent *event);
     // What a change of mode waits for: full screen covering the screen, the
     // window manager's windowed place, then the window's own.
@@ -135,6 +138,7 @@ private:
     Button *m_focused = nullptr;
     QPixmap m_background;
     bool m_unloaded = false;
+    bool m_prepared = false; // prepareFullScreen is on its way or done
     // Every control drawn in the window.
     std::vector<Placed> m_placed;
     double m_twipsClientWidth, m_twipsClientHeight;

@@ -27,12 +27,26 @@ void TwipsControl::setMapping(const TwipsMapping &mapping)
 {
     m_mapping = mapping;
     if (m_text == Text::Shown)
-        m_widget->setFont(m_face.family || scale() != 1.0 ? fonts::make(m_face, scale()) : QFont());
+        m_widget->setFont(fontAt(scale()));
     place();
     m_widget->update();
 }
 
+QFont TwipsControl::fontAt(double scale) const
+{
+    return m_face.family || scale != 1.0 ? fonts::make(m_face, scale) : QFont();
+}
+
+QRect TwipsControl::boxAt(const TwipsMapping &mapping) const
+{
+    return twipsRect(m_twips.left, m_twips.top, m_twips.width, m_twips.height, mapping);
+}
+
+void TwipsControl::prepareMapping(const TwipsMapping &, const QRegion &)
+{
+}
+
 void TwipsControl::place()
 {
-    m_widget->setGeometry(twipsRect(m_twips.left, m_twips.top, m_twips.width, m_twips.height, m_mapping));
+    m_widget->setGeometry(boxAt(m_mapping));
 }

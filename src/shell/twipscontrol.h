@@ -5,6 +5,7 @@
 #include "fonts.h"
 #include "twips.h"
 
+class QRegion;
 class QWidget;
 
 // A box in twips, single precision, as the layouts write it.
@@ -31,10 +32,21 @@ public:
     void setMapping(const TwipsMapping &mapping);
     const TwipsMapping &mapping() const { return m_mapping; }
     double scale() const { return m_mapping.scale; }
+    // The control's box in the window at a mapping.
+    QRect boxAt(const TwipsMapping &mapping) const;
+
+    // Makes ahead what drawing at another mapping costs most (a caption
+    // shaped in that size of its font, a picture scaled), so that the first
+    // frame after a change of mode finds it done. painted: what a whole
+    // repaint of the window at that mapping paints of the control, in the
+    // control's own pixels.
+    virtual void prepareMapping(const TwipsMapping &mapping, const QRegion &painted);
 
 protected:
     enum class Text { None, Shown }; // whether the control draws a caption or text
     TwipsControl(QWidget *widget, Text text);
+    // The font of the caption or text drawn at a scale.
+    QFont fontAt(double scale) const;
 
 private:
     void place();
