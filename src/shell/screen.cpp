@@ -40,6 +40,8 @@ Screen::Screen(FormRuntime &runtime, const WindowRow &form, std::span<const Cont
     pal.setColor(QPalette::Window, QColor::fromRgb(QRgb(form.back)));
     setPalette(pal);
     setAutoFillBackground(true);
+    // paintEvent fills in the back colour itself.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     if (form.backgroundPicture)
         m_background = picturecache::picture(form.backgroundPicture);
     // The client area in twips; the frame stays resizable and nothing moves.
@@ -167,9 +169,16 @@ void Screen::paintEvent(QPaintEvent *)
         m_prepared = true;
         QTimer::singleShot(PrepareAfterMs, this, &Screen::prepareFullScreen);
     }
+    QPainter p(this);
+    // The back colour as a brush of one colour: the toolkit fills a plain
+    // colour on one thread, a brush's picture on all its painting threads,
+    // and after a resize the first touch of the window's new memory is most
+    // of the cost of its whole first frame.
+    QImage tile(256, 1, QImage::Format_RGB32);
+    tile.fill(palette().color(QPalette::Window));
+    p.fillRect(rect(), QBrush(tile));
     if (m_background.isNull())
         return;
-    QPainter p(this);
     if (m_mapping.isIdentity()) {
         p.drawPixmap(0, 0, m_background);
         return;
