@@ -45,9 +45,10 @@ constexpr int RetryMs = 500;
 // ready after this long is taken for none: a hung server holds up nothing.
 constexpr int ReadyMs = 2000;
 // A clip asked for while the connection or the stream is being made is
-// played once they stand if it is still this fresh, else it is let go: heard
-// late, it would belong to a turn that has moved on.
-constexpr int FreshMs = 150;
+// played once they stand if it is still this fresh (a falling letter is on
+// the screen for well over a second), else it is let go: heard later, it
+// would belong to a turn that has moved on.
+constexpr int FreshMs = 250;
 
 // libpulse's timeval: wall-clock time, or the monotonic clock when this bit
 // of its microseconds is set (libpulse sets it only for its own main loop,
