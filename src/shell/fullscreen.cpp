@@ -126,7 +126,10 @@ void Screen::checkMode()
     const QWindow *window = windowHandle();
     if (window && !closeTo(window->geometry(), geometry(), devicePixelRatioF())) {
         setGeometry(window->geometry()); // no request: the window has it already
-        return; // looked at again from the resize event, or the next look
+        // Looked at again from the resize event, or the next look; the look
+        // counts, so that the change ends in time whatever the toolkit does.
+        if (!isChangingMode() || ++m_modeLooks < ModeLooks)
+            return;
     }
     const bool managed = nativewindow::hasWindowManager();
     const QRect display = screen() ? screen()->geometry() : QRect();
