@@ -309,6 +309,10 @@ def turn_latencies(p, recorder):
     one clip may stop the other's)."""
     import soundserver
     start, samples = recorder.snapshot()
+    # The recording's clock is known to a few milliseconds only (its samples
+    # come as the sink mixes them, ahead of its latency): a clip written at
+    # once may seem to start a moment before its tick.
+    slack = int(0.02 * soundserver.RATE)
     out = []
     for at, window, clip in p.says:
         ticks = [t for t, w, timer in p.ticks if w == window and timer == "Timer1" and t <= at]
@@ -316,9 +320,9 @@ def turn_latencies(p, recorder):
             continue  # said by the start button, not by a turn
         tick = ticks[-1]
         i = int((tick - start) * soundserver.RATE)
-        if i < 0 or soundserver.first_loud(samples, i - int(0.05 * soundserver.RATE), i):
+        if i < slack or soundserver.first_loud(samples, i - int(0.05 * soundserver.RATE) - slack, i - slack):
             continue
-        first = soundserver.first_loud(samples, i, i + int(0.5 * soundserver.RATE))
+        first = soundserver.first_loud(samples, i - slack, i + int(0.5 * soundserver.RATE))
         heard = soundserver.clip_samples(clip)
         lead = soundserver.first_loud(heard) if heard else 0
         if first is not None:

@@ -67,7 +67,7 @@ struct ClipSet
                 qFatal("tst_clips: no %s", qPrintable(wav.fileName()));
             const QByteArray bytes = wav.readAll();
             const std::optional<WavClip> read = readWav(bytes);
-            if (!read || read->format.sampleFormat() != QAudioFormat::Int16
+            if (!read || read->format.sampleFormat() != WavFormat::Int16
                 || read->format.channelCount() != 1 || read->format.sampleRate() != int(Rate))
                 qFatal("tst_clips: %s is not 16-bit mono PCM at 22050 Hz", qPrintable(wav.fileName()));
             for (qsizetype i = 0; i + 1 < read->samples.size(); i += 2) {

@@ -388,13 +388,13 @@ void tst_Voice::readWav_data()
     QTest::addColumn<int>("channels");
     QTest::addColumn<int>("samples");
     const QByteArray four(8, '\x01');
-    QTest::newRow("16-bit mono") << wav(1, 1, 22050, 16, four) << true << int(QAudioFormat::Int16) << 1 << 8;
+    QTest::newRow("16-bit mono") << wav(1, 1, 22050, 16, four) << true << int(WavFormat::Int16) << 1 << 8;
     QTest::newRow("16-bit stereo, extensible") << wav(1, 2, 48000, 16, four, true) << true
-                                               << int(QAudioFormat::Int16) << 2 << 8;
-    QTest::newRow("float") << wav(3, 1, 44100, 32, four) << true << int(QAudioFormat::Float) << 1 << 8;
-    QTest::newRow("8-bit") << wav(1, 1, 8000, 8, four) << true << int(QAudioFormat::UInt8) << 1 << 8;
+                                               << int(WavFormat::Int16) << 2 << 8;
+    QTest::newRow("float") << wav(3, 1, 44100, 32, four) << true << int(WavFormat::Float) << 1 << 8;
+    QTest::newRow("8-bit") << wav(1, 1, 8000, 8, four) << true << int(WavFormat::UInt8) << 1 << 8;
     QTest::newRow("half a frame at the end dropped") << wav(1, 2, 22050, 16, four + "xy") << true
-                                                     << int(QAudioFormat::Int16) << 2 << 8;
+                                                     << int(WavFormat::Int16) << 2 << 8;
     QTest::newRow("24-bit") << wav(1, 1, 22050, 24, four) << false << 0 << 0 << 0;
     QTest::newRow("compressed") << wav(2, 1, 22050, 4, four) << false << 0 << 0 << 0;
     QTest::newRow("no channels") << wav(1, 0, 22050, 16, four) << false << 0 << 0 << 0;

@@ -16,6 +16,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -24,6 +25,18 @@ namespace {
 // window where it is, and the next F11 is taken again after that.
 constexpr int ModeLookMs = 15;
 constexpr int ModeLooks = 6000 / ModeLookMs;
+// How often a change still unanswered asks the X server where the window
+// really is, and asks again for the window's own place.
+constexpr int RefreshLooks = 300 / ModeLookMs;
+
+// The same rectangle, to the pixel; at a fractional scale factor the
+// toolkit's pixels and the X server's round to one another a pixel apart.
+bool closeTo(const QRect &a, const QRect &b, qreal ratio)
+{
+    const int slack = ratio == 1 ? 0 : 1;
+    return std::abs(a.left() - b.left()) <= slack && std::abs(a.top() - b.top()) <= slack
+           && std::abs(a.right() - b.right()) <= slack && std::abs(a.bottom() - b.bottom()) <= slack;
+}
 
 } // namespace
 
@@ -106,18 +119,33 @@ void Screen::checkMode()
 {
     if (!isChangingMode())
         return;
+    // The toolkit tells the widget its window's geometry only when that
+    // differs from the one it told last: a place the game asked for that the
+    // manager overrode with the one the window had leaves the widget
+    // believing the place asked for, and drawing for it.
+    const QWindow *window = windowHandle();
+    if (window && !closeTo(window->geometry(), geometry(), devicePixelRatioF())) {
+        setGeometry(window->geometry()); // no request: the window has it already
+        // Looked at again from the resize event, or the next look; the look
+        // counts, so that the change ends in time whatever the toolkit does.
+        if (!isChangingMode() || ++m_modeLooks < ModeLooks)
+            return;
+    }
     const bool managed = nativewindow::hasWindowManager();
     const QRect display = screen() ? screen()->geometry() : QRect();
     const QRect now = geometry();
+    // The toolkit's size for the window is looked at against the X server's:
+    // a size it still believes but the window no longer has answers nothing.
+    const bool current = nativewindow::sizeIsCurrent(this);
     bool answered = false;
     switch (m_modeStep) {
     case ModeStep::None:
         return;
     case ModeStep::Entering:
-        answered = now == display && (!managed || nativewindow::managerShowsFullScreen(this));
+        answered = current && now == display && (!managed || nativewindow::managerShowsFullScreen(this));
         break;
     case ModeStep::Leaving:
-        answered = now != display && (!managed || !nativewindow::managerShowsFullScreen(this));
+        answered = current && now != display && (!managed || !nativewindow::managerShowsFullScreen(this));
         if (answered && m_windowedKnown && now != m_windowed) {
             // The manager's place for the window is not quite its own. The
             // step is taken first: a new size comes back as a resize event
@@ -130,11 +158,21 @@ void Screen::checkMode()
         }
         break;
     case ModeStep::Placing:
-        answered = now == m_windowed;
+        answered = current && now == m_windowed;
         break;
     }
-    if (!answered && ++m_modeLooks < ModeLooks)
+    if (!answered && ++m_modeLooks < ModeLooks) {
+        // In a storm of changes the toolkit can lose the manager's answer
+        // and keep a size the window no longer has (which answers nothing,
+        // above); the manager can put the window back elsewhere after taking
+        // its own place.
+        if (managed && m_modeLooks % RefreshLooks == 0) {
+            if (m_modeStep == ModeStep::Placing && now != m_windowed)
+                setGeometry(m_windowed);
+            nativewindow::refreshGeometry(this);
+        }
         return;
+    }
     if (answered) {
         m_unanswered = 0;
     } else if (++m_unanswered == 1 && (m_modeStep == ModeStep::Entering || m_modeStep == ModeStep::Leaving)) {
@@ -143,6 +181,8 @@ void Screen::checkMode()
         // and is asked once more if that is not the game's.
         m_fullScreen = managed ? nativewindow::managerShowsFullScreen(this) : now == display;
         setMapping(m_fullScreen ? fitMapping(m_clientSize, size()) : windowedMapping());
+        if (managed)
+            nativewindow::refreshGeometry(this); // drawn for the size it really has
     }
     m_modeStep = ModeStep::None;
     m_modeWatch.stop();

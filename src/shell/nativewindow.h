@@ -1,5 +1,6 @@
 // The game's windows below Qt, on the X window system: their legacy title,
-// a window destroyed by another program, and whether a window manager runs.
+// a window destroyed by another program, whether a window manager runs and
+// where the X server has a window.
 // Elsewhere these do nothing.
 #pragma once
 
@@ -26,6 +27,17 @@ bool hasWindowManager();
 // window's _NET_WM_STATE says: what the manager has done, where Qt's own
 // state is what the game last asked for. False where no manager runs.
 bool managerShowsFullScreen(QWidget *window);
+
+// Tells the toolkit the window's place and size as the X server has them
+// now. After a storm of full-screen changes the toolkit can be left
+// believing a size the window no longer has (the window manager's last
+// answer lost among the others), and then draws for that size. The belief
+// is corrected a moment later, through the usual events. Nothing elsewhere.
+void refreshGeometry(QWidget *window);
+
+// Whether the window's size as the toolkit believes it is the one the X
+// server has (to a pixel at a fractional scale factor). True elsewhere.
+bool sizeIsCurrent(QWidget *window);
 
 // How many screens the X server of that display name (":1", "host:0.1")
 // says it has, connecting as any X client does; 0 where no connection is

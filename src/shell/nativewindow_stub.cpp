@@ -21,6 +21,13 @@ bool managerShowsFullScreen(QWidget *)
     return false;
 }
 
+void refreshGeometry(QWidget *) {}
+
+bool sizeIsCurrent(QWidget *)
+{
+    return true;
+}
+
 int xScreenCount(const char *)
 {
     return 0;

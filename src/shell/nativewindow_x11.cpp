@@ -1,6 +1,6 @@
 // The game's windows below Qt, on the X window system: their legacy title,
-// a window destroyed by another program, whether a window manager runs and
-// whether it shows a window full screen.
+// a window destroyed by another program, whether a window manager runs,
+// whether it shows a window full screen, and where the window really is.
 #include "nativewindow.h"
 
 #include <QAbstractEventDispatcher>
@@ -13,6 +13,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -147,6 +148,60 @@ bool managerShowsFullScreen(QWidget *window)
     }
     std::free(reply);
     return on;
+}
+
+void refreshGeometry(QWidget *window)
+{
+    xcb_connection_t *c = xConnection();
+    if (!c || !window->internalWinId())
+        return;
+    const xcb_window_t w = xcb_window_t(window->internalWinId());
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    // Held still meanwhile: a move between the asking and the telling would
+    // otherwise arrive before the note and be overwritten by it.
+    xcb_grab_server(c);
+    xcb_get_geometry_reply_t *size = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+    xcb_translate_coordinates_reply_t *place =
+        screen ? xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, screen->root, 0, 0), nullptr)
+               : nullptr;
+    if (size && place) {
+        // What a window manager sends when it keeps a window where it is: a
+        // synthetic ConfigureNotify, in the root's coordinates, which the
+        // toolkit takes as it comes.
+        xcb_configure_notify_event_t note = {};
+        note.response_type = XCB_CONFIGURE_NOTIFY;
+        note.event = w;
+        note.window = w;
+        note.above_sibling = XCB_WINDOW_NONE;
+        note.x = place->dst_x;
+        note.y = place->dst_y;
+        note.width = size->width;
+        note.height = size->height;
+        note.border_width = size->border_width;
+        xcb_send_event(c, 0, w, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char *>(&note));
+    }
+    xcb_ungrab_server(c);
+    xcb_flush(c);
+    std::free(size);
+    std::free(place);
+}
+
+bool sizeIsCurrent(QWidget *window)
+{
+    xcb_connection_t *c = xConnection();
+    if (!c || !window->internalWinId())
+        return true;
+    xcb_get_geometry_reply_t *size =
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, xcb_window_t(window->internalWinId())), nullptr);
+    if (!size)
+        return true;
+    // The X server counts device pixels, the toolkit its own.
+    const qreal ratio = window->devicePixelRatioF();
+    const qreal slack = ratio == 1 ? 0 : 1;
+    const bool current = std::abs(size->width / ratio - window->width()) <= slack
+                         && std::abs(size->height / ratio - window->height()) <= slack;
+    std::free(size);
+    return current;
 }
 
 int xScreenCount(const char *displayName)

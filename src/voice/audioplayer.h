@@ -1,5 +1,6 @@
-// The clips played on the sound card, through Qt Multimedia on a thread of
-// their own, so that a slow or missing sound server never holds up a window.
+// The clips played on the sound card, through the platform's sound module on
+// a thread of their own, so that a slow or missing sound server never holds
+// up a window.
 #pragma once
 
 #include "voice.h"

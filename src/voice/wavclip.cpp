@@ -12,16 +12,16 @@ constexpr quint16 FormatExtensible = 0xFFFE;
 quint16 u16(const char *p) { return qFromLittleEndian<quint16>(p); }
 quint32 u32(const char *p) { return qFromLittleEndian<quint32>(p); }
 
-std::optional<QAudioFormat::SampleFormat> sampleFormat(quint16 tag, quint16 bits)
+std::optional<WavFormat::SampleFormat> sampleFormat(quint16 tag, quint16 bits)
 {
     if (tag == FormatPcm && bits == 8)
-        return QAudioFormat::UInt8;
+        return WavFormat::UInt8;
     if (tag == FormatPcm && bits == 16)
-        return QAudioFormat::Int16;
+        return WavFormat::Int16;
     if (tag == FormatPcm && bits == 32)
-        return QAudioFormat::Int32;
+        return WavFormat::Int32;
     if (tag == FormatFloat && bits == 32)
-        return QAudioFormat::Float;
+        return WavFormat::Float;
     return std::nullopt;
 }
 
@@ -33,7 +33,7 @@ std::optional<WavClip> readWav(const QByteArray &bytes)
     const qsizetype size = bytes.size();
     if (size < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
         return std::nullopt;
-    std::optional<QAudioFormat> format;
+    std::optional<WavFormat> format;
     for (qsizetype at = 12; at + 8 <= size;) {
         const QByteArray id = bytes.mid(at, 4);
         const qsizetype length = u32(d + at + 4);
@@ -51,11 +51,7 @@ std::optional<WavClip> readWav(const QByteArray &bytes)
             const auto sample = sampleFormat(tag, bits);
             if (!sample || channels == 0 || rate == 0)
                 return std::nullopt;
-            QAudioFormat f;
-            f.setSampleFormat(*sample);
-            f.setChannelCount(channels);
-            f.setSampleRate(int(rate));
-            format = f;
+            format = WavFormat(*sample, channels, int(rate));
         } else if (id == "data" && format) {
             const qsizetype frame = format->bytesPerFrame();
             return WavClip{*format, QByteArray::fromRawData(d + body, length - length % frame)};

@@ -585,6 +585,21 @@ def covers_the_screen(game, title):
     return game.geometry(title) == (0, 0, width, height)
 
 
+def settled_places(game, shown, hold=1.0):
+    """Each window's place and size once none has moved for hold seconds: on
+    a loaded machine the window manager's place and then the game's own may
+    come a while after the size."""
+    last, since = None, time.monotonic()
+
+    def settled():
+        nonlocal last, since
+        places = {t: game.geometry(t) for t in shown}
+        if places != last:
+            last, since = places, time.monotonic()
+        return places if time.monotonic() - since >= hold else None
+    return wait_for("the windows in their places", settled, timeout=60, every=0.1)
+
+
 def hold_f11(game, full_screen):
     """F11 held on the active window: the mode changes once, for every window."""
     shown = game.visible_frames()
@@ -625,14 +640,14 @@ def scenario_fullscreen(game):
     hold_f11(game, full_screen=False)
     expect("letters drill size", game.geometry(LETTERS)[2:], CLIENT[LETTERS])
     expect("menu size", game.geometry(MENU)[2:], CLIENT[MENU])
-    windowed = {t: game.geometry(t) for t in (MENU, LETTERS)}
+    windowed = settled_places(game, (MENU, LETTERS))
     d = Drill(game, LETTERS)
     answer_and_check(d, right=True)
     hold_f11(game, full_screen=True)
     d = Drill(game, LETTERS)
     answer_and_check(d, right=True)
     hold_f11(game, full_screen=False)
-    expect("each window's own place and size", {t: game.geometry(t) for t in (MENU, LETTERS)}, windowed)
+    expect("each window's own place and size", settled_places(game, (MENU, LETTERS)), windowed)
     hold_f11(game, full_screen=True)
 
     # Esc is back: the menu, still full screen; the drill opens full screen.
@@ -717,11 +732,7 @@ def scenario_mashed_f11(game):
     start_fast(game, LETTERS)
     shown = [MENU, LETTERS]
     # Each window's own place, once the window manager has drawn its frame.
-    def steady():
-        places = {t: game.geometry(t) for t in shown}
-        time.sleep(0.5)
-        return places if places == {t: game.geometry(t) for t in shown} else None
-    windowed = wait_for("the windows in their places", steady)
+    windowed = settled_places(game, shown)
     # The pointer rests on the drill: with no window manager the keys go
     # where it is.
     x, y = game.place(LETTERS, "right")

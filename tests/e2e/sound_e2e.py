@@ -13,8 +13,9 @@
 #   alif       the vowel drill's first turns, on alif: each of its four forms,
 #              as the sink played it, is nearest to itself among the four
 #              and far from the other three (warped mel-cepstral distance)
-#   restart    the sound server killed mid-drill and started again: silent
+#   restart    the sound server killed mid-drill and back 2 s later: silent
 #              meanwhile, the voice heard again, one line each way
+#   restart-long  the same, the server back only 6 s later
 #   no-server  no sound server: silent, at most one line on stderr, status 0
 #   no-runtime-dir  a runtime directory that cannot be used: the same, the
 #              one line ours, saying so
@@ -378,13 +379,13 @@ def scenario_quiet(game, ctx):
 # The lines the game says about its sound output.
 LOST_LINE = "huruf: the sound output is lost; playing silently until it is back"
 BACK_LINE = "huruf: the sound output is back"
-# The voice must be heard again this soon after the server is back (the sound
-# library reconnects a few seconds after the loss; this only tells "it came
-# back" from "it never did").
+# The voice must be heard again this soon after the server is back (the game
+# tries again at the next clip; this only tells "it came back" from "it never
+# did").
 MOST_RETURN = 15.0
 
 
-def scenario_restart(game, ctx):
+def scenario_restart(game, ctx, gone_for=2.0):
     """The sound server killed mid-drill and started again on the same socket:
     silent meanwhile, the voice heard again, one line for each."""
     game.click(MENU, "letters")
@@ -396,11 +397,14 @@ def scenario_restart(game, ctx):
     ctx.server.proc.wait()
     ctx.recorder.stop()
     gone = time.monotonic()
-    # A restart of the server: back on the same socket a moment later.
-    time.sleep(1.0)
-    ctx.server.start()
-    back = time.monotonic()
+    # A restart of the server: back on the same socket a while later. Its
+    # recorder runs before the game can find it, so that all it plays is heard.
+    ctx.server.start(open_to_game=False)
     ctx.recorder = Recorder(ctx.server, os.path.join(ctx.workdir, "recording-after.raw"))
+    time.sleep(max(0.0, gone + gone_for - time.monotonic()))
+    ctx.server.open_to_game()
+    back = time.monotonic()
+    log(f"   the server was gone for {back - gone:.2f} s")
 
     def voice_again():
         start, samples = ctx.recorder.snapshot()
@@ -470,6 +474,7 @@ SCENARIOS = {
     "muted": scenario_muted,
     "alif": scenario_alif,
     "restart": scenario_restart,
+    "restart-long": lambda game, ctx: scenario_restart(game, ctx, gone_for=6.0),
     "no-server": scenario_quiet,
     "no-runtime-dir": scenario_quiet,
     "deaf": scenario_quiet,

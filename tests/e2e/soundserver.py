@@ -19,30 +19,43 @@ LOUD = 300
 
 
 class SoundServer:
-    """A private PulseAudio server: one null sink, a socket of its own, no autospawn."""
+    """A private PulseAudio server: one null sink, a socket of its own, no autospawn.
+    The test's own tools (the recorder, pactl) reach it on a socket of theirs,
+    so that a server can stand and record before the game can find it."""
 
     def __init__(self, workdir):
         self.dir = os.path.join(workdir, "pulse")
         os.makedirs(self.dir, mode=0o700, exist_ok=True)
         self.socket = os.path.join(self.dir, "native")
+        self.tools_socket = os.path.join(self.dir, "tools")
         config = os.path.join(self.dir, "client.conf")
         with open(config, "w") as f:
             f.write("autospawn = no\n")
         self.env = {"PULSE_SERVER": "unix:" + self.socket, "PULSE_CLIENTCONFIG": config,
                     "PULSE_RUNTIME_PATH": self.dir, "PULSE_STATE_PATH": self.dir}
+        self.tools_env = dict(self.env, PULSE_SERVER="unix:" + self.tools_socket)
         self.proc = None
 
-    def start(self):
-        env = dict(os.environ, **self.env)
+    def start(self, open_to_game=True):
+        """open_to_game: whether the game's socket is there at once, or only
+        at open_to_game() (the server back, for the game, at that moment)."""
+        env = dict(os.environ, **self.tools_env)
         self.proc = subprocess.Popen(
             ["pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1", "--use-pid-file=no",
              "--log-target=file:" + os.path.join(self.dir, "log"),
              "-L", f"module-null-sink sink_name=huruf format=s16le rate={RATE} channels=1",
-             "-L", f"module-native-protocol-unix socket={self.socket} auth-anonymous=1"],
+             "-L", f"module-native-protocol-unix socket={self.tools_socket} auth-anonymous=1"],
             env=env, preexec_fn=die_with_parent,
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_for("the sound server", lambda: self.proc.poll() is None and subprocess.run(
             ["pactl", "info"], env=env, capture_output=True, timeout=5).returncode == 0)
+        if open_to_game:
+            self.open_to_game()
+
+    def open_to_game(self):
+        subprocess.run(["pactl", "load-module", "module-native-protocol-unix",
+                        f"socket={self.socket}", "auth-anonymous=1"],
+                       env=dict(os.environ, **self.tools_env), check=True, capture_output=True, timeout=30)
 
     def stop(self):
         if self.proc and self.proc.poll() is None:
@@ -62,7 +75,7 @@ class Recorder:
         self.proc = subprocess.Popen(
             ["parec", "-d", "huruf.monitor", "--raw", "--format=s16le", f"--rate={RATE}",
              "--channels=1", "--latency-msec=5"],
-            env=dict(os.environ, **server.env), stdout=subprocess.PIPE,
+            env=dict(os.environ, **server.tools_env), stdout=subprocess.PIPE,
             preexec_fn=die_with_parent)
         self.chunks = []
         self.reader = threading.Thread(target=self._read, daemon=True)

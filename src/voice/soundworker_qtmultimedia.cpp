@@ -1,6 +1,7 @@
 // The part of the player that speaks to the sound system through Qt
-// Multimedia, built as a module of its own: the program loads it once the menu
-// has painted, so that it starts without the sound libraries.
+// Multimedia, where the game has no sound module of its own for it (Windows):
+// built as a module of its own, which the program loads once the menu has
+// painted, so that it starts without the sound libraries.
 #include "soundworker.h"
 
 #include "wavclip.h"
@@ -44,6 +45,21 @@ constexpr int FeedMs = 10;
 // Windows' sink holds a clip's last samples back until more come: silence
 // this long after each clip plays them out.
 constexpr int TailMs = 60;
+
+// A clip's format as Qt names it.
+QAudioFormat audioFormat(const WavFormat &wav)
+{
+    QAudioFormat format;
+    switch (wav.sampleFormat()) {
+    case WavFormat::UInt8: format.setSampleFormat(QAudioFormat::UInt8); break;
+    case WavFormat::Int16: format.setSampleFormat(QAudioFormat::Int16); break;
+    case WavFormat::Int32: format.setSampleFormat(QAudioFormat::Int32); break;
+    case WavFormat::Float: format.setSampleFormat(QAudioFormat::Float); break;
+    }
+    format.setChannelCount(wav.channelCount());
+    format.setSampleRate(wav.sampleRate());
+    return format;
+}
 
 // Qt would convert 16-bit samples to the floats Windows mixes in through a
 // converter of the system's (a Media Foundation transform, which wine
@@ -133,12 +149,13 @@ protected:
         // drop what it holds, so the stream is closed and a new one opened.
         if (sounding())
             closeStream();
-        const QAudioFormat format = streamFormat(it->format);
+        const QAudioFormat clipFormat = audioFormat(it->format);
+        const QAudioFormat format = streamFormat(clipFormat);
         if (!openStream(format))
             return; // silently, until the output is back
         if (m_sink->state() == QAudio::SuspendedState)
             m_sink->resume();
-        m_pending = widened(it->format) ? asFloats(it->samples) : it->samples;
+        m_pending = widened(clipFormat) ? asFloats(it->samples) : it->samples;
         if (WindowsSink)
             m_pending.append(QByteArray(format.bytesForDuration(TailMs * 1000), '\0'));
         feed();
