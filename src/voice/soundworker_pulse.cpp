@@ -10,7 +10,6 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
-#include <QResource>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -306,20 +305,7 @@ public:
 
     void open(const QHash<QString, QString> &clipPaths) override
     {
-        // Every clip is read once here, so that a clip the table names but
-        // the program lacks stops it at once, with the clip's name.
-        for (auto c = clipPaths.cbegin(); c != clipPaths.cend(); ++c) {
-            const QResource resource(c.value());
-            if (!resource.isValid())
-                qFatal("voice: the clip %s is missing", qPrintable(resource.fileName()));
-            // Built in uncompressed: the samples stay where they lie.
-            const QByteArray bytes = QByteArray::fromRawData(
-                reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size()));
-            const std::optional<WavClip> clip = readWav(bytes);
-            if (!clip || resource.compressionAlgorithm() != QResource::NoCompression)
-                qFatal("voice: the clip %s is not a PCM WAV file", qPrintable(resource.fileName()));
-            m_clips.insert(c.key(), *clip);
-        }
+        m_clips = readClips(clipPaths);
         // Connected from the start, so that a missing server is said at once
         // and the first clip finds the connection made.
         connectServer();

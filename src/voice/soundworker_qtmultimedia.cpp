@@ -10,7 +10,6 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMediaDevices>
-#include <QResource>
 #include <QTimer>
 
 #include <cstring>
@@ -113,21 +112,7 @@ public:
 
     void open(const QHash<QString, QString> &clipPaths) override
     {
-        // Every clip is read once here, so that a clip the table names but
-        // the program lacks stops it at once, with the clip's name.
-        for (auto c = clipPaths.cbegin(); c != clipPaths.cend(); ++c) {
-            const QString &name = c.key();
-            const QResource resource(c.value());
-            if (!resource.isValid())
-                qFatal("voice: the clip %s is missing", qPrintable(resource.fileName()));
-            // Built in uncompressed: the samples stay where they lie.
-            const QByteArray bytes = QByteArray::fromRawData(
-                reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size()));
-            const std::optional<WavClip> clip = readWav(bytes);
-            if (!clip || resource.compressionAlgorithm() != QResource::NoCompression)
-                qFatal("voice: the clip %s is not a PCM WAV file", qPrintable(resource.fileName()));
-            m_clips.insert(name, *clip);
-        }
+        m_clips = readClips(clipPaths);
         m_device = QMediaDevices::defaultAudioOutput();
         if (m_device.isNull())
             lose(SoundNews::NoOutput);

@@ -1,6 +1,8 @@
-// A WAV file read for playing: its sample format and its samples.
+// A WAV file read for playing: its sample format and its samples; and the
+// game's clips, each read so from where it is built into the program.
 #include "wavclip.h"
 
+#include <QResource>
 #include <QtEndian>
 
 namespace {
@@ -59,4 +61,22 @@ std::optional<WavClip> readWav(const QByteArray &bytes)
         at = body + length + (length & 1); // chunks are padded to even sizes
     }
     return std::nullopt;
+}
+
+QHash<QString, WavClip> readClips(const QHash<QString, QString> &clipPaths)
+{
+    QHash<QString, WavClip> clips;
+    for (auto c = clipPaths.cbegin(); c != clipPaths.cend(); ++c) {
+        const QResource resource(c.value());
+        if (!resource.isValid())
+            qFatal("voice: the clip %s is missing", qPrintable(resource.fileName()));
+        // Built in uncompressed: the samples stay where they lie.
+        const QByteArray bytes = QByteArray::fromRawData(
+            reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size()));
+        const std::optional<WavClip> clip = readWav(bytes);
+        if (!clip || resource.compressionAlgorithm() != QResource::NoCompression)
+            qFatal("voice: the clip %s is not a PCM WAV file", qPrintable(resource.fileName()));
+        clips.insert(c.key(), *clip);
+    }
+    return clips;
 }

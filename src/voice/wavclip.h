@@ -1,7 +1,10 @@
-// A WAV file read for playing: its sample format and its samples.
+// A WAV file read for playing: its sample format and its samples; and the
+// game's clips, each read so from where it is built into the program.
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
+#include <QString>
 #include <QtGlobal>
 
 #include <optional>
@@ -46,3 +49,9 @@ struct WavClip
 // PCM WAV (8, 16 or 32-bit integer, or 32-bit float, all little-endian; any
 // rate and channel count, extensible header or not). Anything else: nothing.
 std::optional<WavClip> readWav(const QByteArray &bytes);
+
+// Every clip the player may be asked for, by name, from the resource path
+// beside it; each is read here once, so that a clip the table names but the
+// program lacks (or holds compressed, or not as a PCM WAV file) stops it at
+// once, with the clip's name.
+QHash<QString, WavClip> readClips(const QHash<QString, QString> &clipPaths);
