@@ -108,6 +108,8 @@ private slots:
     void theMarginsKeepTheBackColour();
     void picturesAreScaledSmoothly_data();
     void picturesAreScaledSmoothly();
+    void aFrameDrawnAheadIsTheFrameDrawnThen_data();
+    void aFrameDrawnAheadIsTheFrameDrawnThen();
     void theModeGoesWithEveryScreenAndComesBackExactly();
     void aHeldF11TurnsFullScreenOnOnce();
     void aSmallerScaleDrawsTheWholeGameSmaller();
@@ -477,6 +479,54 @@ void TestFullScreen::picturesAreScaledSmoothly()
     // The controls drawn over a picture add a tenth or so of their own.
     QVERIFY(all > 100000);
     QVERIFY2(blends * 4 > all, qPrintable(QString("%1 of %2 pixels blended").arg(blends).arg(all)));
+}
+
+void TestFullScreen::aFrameDrawnAheadIsTheFrameDrawnThen_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QSize>("size");
+    // What changes between drawing ahead and F11.
+    QTest::addColumn<QString>("meanwhile");
+    const QSize hd(1920, 1080);
+    QTest::newRow("menu") << "frmgameAAAA" << hd << "";
+    QTest::newRow("menu, the focus moved on") << "frmgameAAAA" << hd << "focus";
+    QTest::newRow("letters") << "frmgameB" << hd << "";
+    QTest::newRow("letters, a turn falling") << "frmgameB" << hd << "fall";
+    QTest::newRow("vowels on a netbook") << "frmg15" << QSize(1024, 600) << "";
+    QTest::newRow("menu on a 640x480 screen, smaller") << "frmgameAAAA" << QSize(640, 480) << "";
+}
+
+// A window draws ahead what its first full-screen frame costs most (its
+// captions shaped, its big buttons drawn): that frame is the one drawn at
+// F11 without it, to the last bit, also where the window changed between.
+void TestFullScreen::aFrameDrawnAheadIsTheFrameDrawnThen()
+{
+    QFETCH(QString, screen);
+    QFETCH(QSize, size);
+    QFETCH(QString, meanwhile);
+    const auto firstFullScreenFrame = [&](bool ahead) {
+        Game game;
+        game.runtime.setDrawAhead(false);
+        Screen *s = screen == QLatin1String(frmgameAAAA::Name) ? game.menu() : game.open(screen);
+        QScreen *d = display(size);
+        s->setScreen(d);
+        s->move(d->geometry().topLeft() + QPoint(20, 20));
+        if (ahead)
+            s->prepareFullScreen();
+        if (meanwhile == QLatin1String("focus"))
+            s->SetFocus(s->control<Button>("Command3"));
+        if (auto *drill = qobject_cast<DrillScreen *>(s); drill && meanwhile == QLatin1String("fall")) {
+            drill->startClick();
+            for (int tick = 0; tick < 3; ++tick)
+                drill->fallTimer()->tick();
+        }
+        game.runtime.setFullScreen(true);
+        QCoreApplication::processEvents();
+        return s->grab().toImage();
+    };
+    const QImage ahead = firstFullScreenFrame(true);
+    QCOMPARE(ahead.size(), size);
+    QVERIFY(ahead == firstFullScreenFrame(false));
 }
 
 void TestFullScreen::theModeGoesWithEveryScreenAndComesBackExactly()

@@ -8,7 +8,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
+
+namespace {
+// A button this large at full screen (the menu's) is drawn ahead.
+constexpr int BigButtonPixels = 20000;
+} // namespace
 
 Button::Button(Screen *screen)
     : QPushButton(screen), TwipsControl(this, Text::Shown), m_screen(screen)
@@ -63,19 +67,23 @@ Button::Look Button::lookAt(const TwipsMapping &mapping) const
             mapping == this->mapping() ? font() : fontAt(mapping.scale)};
 }
 
-void Button::prepareMapping(const TwipsMapping &mapping, const QRegion &painted)
+void Button::prepareMapping(const TwipsMapping &mapping, const QRegion &painted, QImage &canvas)
 {
     // Only where a pixel of the layout is a pixel of the screen: a higher
     // device pixel ratio draws the window's paint larger itself.
-    const QScreen *display = screen();
-    if (isHidden() || painted.isEmpty() || !display || display->devicePixelRatio() != 1.0)
+    if (isHidden() || painted.isEmpty() || devicePixelRatio() != 1.0)
+        return;
+    // Big buttons only: a small caption fills quickly, and a button drawn
+    // ahead takes a page of memory for each of its rows while it is drawn.
+    const QRect box = boxAt(mapping);
+    if (box.width() * box.height() < BigButtonPixels)
         return;
     const Look look = lookAt(mapping);
     if (look.size.isEmpty() || look == m_prepared.look)
         return;
-    const QRect box = boxAt(mapping);
-    // Only the rows the button covers are ever touched in memory.
-    QImage canvas(display->geometry().size(), QImage::Format_RGB32);
+    // On a canvas as large as the window, where the window draws it: the
+    // outline of the caption is cut into lines at the place it is filled,
+    // and elsewhere its edges can come out a shade apart.
     QPainter p(&canvas);
     p.translate(box.topLeft());
     p.setClipRegion(painted);

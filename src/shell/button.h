@@ -26,7 +26,7 @@ public:
     void setTabIndex(int index) { m_tabIndex = index; }
 
     // The caption shaped ahead in its font at that mapping's scale.
-    void prepareMapping(const TwipsMapping &mapping, const QRegion &painted) override;
+    void prepareMapping(const TwipsMapping &mapping, const QRegion &painted, QImage &canvas) override;
 
 signals:
     // The button received the keyboard focus (GotFocus). Clicks arrive as

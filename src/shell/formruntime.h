@@ -52,6 +52,11 @@ public:
     // itself cannot draw). Set before the first screen is loaded.
     void setWindowedScale(double scale) { m_windowedScale = scale; }
     double windowedScale() const { return m_windowedScale; }
+    // Whether each screen draws ahead what its first full-screen frame costs
+    // most, a while after its first frame (Screen::prepareFullScreen): the
+    // program does; tests compare with screens that do not.
+    void setDrawAhead(bool on) { m_drawAhead = on; }
+    bool drawsAhead() const { return m_drawAhead; }
 
     // Brings every shown screen to the mode, unless a change of one is
     // still on its way: each screen calls it again as its change is answered.
@@ -77,6 +82,7 @@ private:
     bool m_ended = false;
     bool m_fullScreen = false;
     double m_windowedScale = 1.0;
+    bool m_drawAhead = true;
 };
 
 // Where a window's frame of that size goes on the display's available area

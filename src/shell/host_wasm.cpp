@@ -137,6 +137,9 @@ namespace host {
 void adopt(FormRuntime &runtime)
 {
     runtime.setFullScreen(true);
+    // Full screen from the first frame on, and the page's size is known only
+    // as it changes: nothing to draw ahead for.
+    runtime.setDrawAhead(false);
     QCoreApplication::instance()->installEventFilter(new PageWatch(&runtime));
     QObject::connect(&runtime, &FormRuntime::screenUnloaded, &runtime,
                      [](const QString &name) { trace::note("unloaded", name.toUtf8().constData()); });

@@ -29,7 +29,7 @@ void Label::setCaption(const QString &caption)
     m_ink.set(caption, font(), layoutDirection());
 }
 
-void Label::prepareMapping(const TwipsMapping &mapping, const QRegion &)
+void Label::prepareMapping(const TwipsMapping &mapping, const QRegion &, QImage &)
 {
     m_ink.prepare(fontAt(mapping.scale));
 }

@@ -31,7 +31,7 @@ public:
     void setTwipsHeight(float height);
 
     // The caption shaped ahead in its font at that mapping's scale.
-    void prepareMapping(const TwipsMapping &mapping, const QRegion &painted) override;
+    void prepareMapping(const TwipsMapping &mapping, const QRegion &painted, QImage &canvas) override;
 
 signals:
     void clicked();

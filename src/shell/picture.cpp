@@ -4,7 +4,6 @@
 
 #include "frame.h"
 
-#include <QPaintEvent>
 #include <QPainter>
 
 Picture::Picture(QWidget *parent)
@@ -20,48 +19,15 @@ void Picture::setPicture(const QPixmap &pixmap, bool stretch)
     // A stretched picture covers its whole box; a natural one may have
     // transparent pixels through which the controls behind it show.
     setAttribute(Qt::WA_OpaquePaintEvent, stretch && !pixmap.isNull() && !pixmap.hasAlphaChannel());
-    m_scaled = {};
     update();
 }
 
-void Picture::drawStretched(QPainter &p, const QRect &box) const
-{
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawPixmap(box, m_pixmap);
-}
-
-void Picture::prepareMapping(const TwipsMapping &mapping, const QRegion &painted)
-{
-    const QSize size = boxAt(mapping).size();
-    // Only an opaque picture: one with transparent pixels is blended with
-    // what lies behind it. At its own size it is only copied anyway.
-    if (!m_stretch || m_pixmap.isNull() || m_pixmap.hasAlphaChannel() || size == m_pixmap.size()
-        || painted.isEmpty() || (size == m_scaled.size && painted == m_scaled.painted))
-        return;
-    const QRect bounds = painted.boundingRect();
-    QImage image(bounds.size(), QImage::Format_RGB32);
-    QPainter p(&image);
-    p.translate(-bounds.topLeft());
-    p.setClipRegion(painted);
-    drawStretched(p, QRect(QPoint(), size));
-    p.end();
-    m_scaled = {size, painted, image, bounds.topLeft()};
-}
-
-void Picture::paintEvent(QPaintEvent *event)
+void Picture::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     if (m_stretch) {
-        if (size() == m_scaled.size && event->region() == m_scaled.painted) {
-            // Filled in with the scaled picture as a brush: copied pixel for
-            // pixel, and spread over the toolkit's painting threads as its
-            // large fills are (the first touch of a window's new memory after
-            // a resize costs more than the copy).
-            p.setBrushOrigin(m_scaled.at);
-            p.fillRect(QRect(m_scaled.at, m_scaled.image.size()), QBrush(m_scaled.image));
-        } else {
-            drawStretched(p, rect());
-        }
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawPixmap(rect(), m_pixmap);
     } else if (scale() == 1.0) {
         p.drawPixmap(0, 0, m_pixmap);
     } else {

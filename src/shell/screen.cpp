@@ -147,7 +147,9 @@ void Screen::prepareFullScreen()
         shown.insert(p.widget, mapping.isIdentity() || stage.contains(box) ? QRegion(box) : QRegion(box & stage));
     }
     // A whole repaint paints of each control what the opaque controls in
-    // front of it leave.
+    // front of it leave. The canvas is touched only where controls are drawn
+    // on it, and goes when they are done.
+    QImage canvas(window.size(), QImage::Format_RGB32);
     const QObjectList &stack = children();
     for (const Placed &p : m_placed) {
         const QRect box = p.control->boxAt(mapping);
@@ -157,26 +159,27 @@ void Screen::prepareFullScreen()
             if (front && !front->isHidden() && paintsOpaque(front) && shown.contains(front))
                 painted -= shown.value(front);
         }
-        p.control->prepareMapping(mapping, painted.translated(-box.topLeft()));
+        p.control->prepareMapping(mapping, painted.translated(-box.topLeft()), canvas);
     }
 }
 
 void Screen::paintEvent(QPaintEvent *)
 {
-    if (!m_prepared) {
+    if (!m_prepared && m_runtime.drawsAhead()) {
         // After the first frame, not before it: a while later, so that the
         // frame's pass ends and the window shows first.
         m_prepared = true;
         QTimer::singleShot(PrepareAfterMs, this, &Screen::prepareFullScreen);
     }
-    QPainter p(this);
     // The back colour as a brush of one colour: the toolkit fills a plain
     // colour on one thread, a brush's picture on all its painting threads,
     // and after a resize the first touch of the window's new memory is most
     // of the cost of its whole first frame.
     QImage tile(256, 1, QImage::Format_RGB32);
     tile.fill(palette().color(QPalette::Window));
-    p.fillRect(rect(), QBrush(tile));
+    const QBrush back(tile);
+    QPainter p(this);
+    p.fillRect(rect(), back);
     if (m_background.isNull())
         return;
     if (m_mapping.isIdentity()) {

@@ -81,6 +81,10 @@ public:
     // How a window of its own draws: at the game's windowed scale, from its top left.
     TwipsMapping windowedMapping() const;
     QRect stage() const;
+    // Makes ahead what drawing full screen on the window's screen costs most
+    // (see TwipsControl::prepareMapping), so that the first frame after F11
+    // finds it done: done a while after the window's first frame.
+    void prepareFullScreen();
 
     // The 16-bit loop index of ExitAll when this screen's exit button runs it.
     qint16 ExitIndex = 0;
@@ -119,9 +123,6 @@ private:
     [[noreturn]] void noSuchControl(const char *controlName, int index, const char *kind,
                                     const QObject *found) const;
     void place(const Placed &placed);
-    // What drawing full screen on the window's screen costs most, made once
-    // the window is on the screen (see TwipsControl::prepareMapping).
-    void prepareFullScreen();
     bool fullScreenKey(QKeyEvent *event);
     // What a change of mode waits for: full screen covering the screen, the
     // window manager's windowed place, then the window's own.

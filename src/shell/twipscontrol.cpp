@@ -42,7 +42,7 @@ QRect TwipsControl::boxAt(const TwipsMapping &mapping) const
     return twipsRect(m_twips.left, m_twips.top, m_twips.width, m_twips.height, mapping);
 }
 
-void TwipsControl::prepareMapping(const TwipsMapping &, const QRegion &)
+void TwipsControl::prepareMapping(const TwipsMapping &, const QRegion &, QImage &)
 {
 }
 

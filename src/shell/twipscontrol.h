@@ -5,6 +5,7 @@
 #include "fonts.h"
 #include "twips.h"
 
+class QImage;
 class QRegion;
 class QWidget;
 
@@ -36,11 +37,12 @@ public:
     QRect boxAt(const TwipsMapping &mapping) const;
 
     // Makes ahead what drawing at another mapping costs most (a caption
-    // shaped in that size of its font, a picture scaled), so that the first
+    // shaped in that size of its font, a big button drawn), so that the first
     // frame after a change of mode finds it done. painted: what a whole
     // repaint of the window at that mapping paints of the control, in the
-    // control's own pixels.
-    virtual void prepareMapping(const TwipsMapping &mapping, const QRegion &painted);
+    // control's own pixels. canvas: an image of the window's size there, to
+    // draw the control on where the window draws it (its contents are any).
+    virtual void prepareMapping(const TwipsMapping &mapping, const QRegion &painted, QImage &canvas);
 
 protected:
     enum class Text { None, Shown }; // whether the control draws a caption or text
