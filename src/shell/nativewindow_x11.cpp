@@ -158,12 +158,16 @@ void refreshGeometry(QWidget *window)
     const xcb_window_t w = xcb_window_t(window->internalWinId());
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     // Held still meanwhile: a move between the asking and the telling would
-    // otherwise arrive before the note and be overwritten by it.
+    // otherwise arrive before the note and be overwritten by it. Both
+    // questions go out together, so the server is held for one round trip;
+    // every way through lets it go again (a window gone answers no reply).
     xcb_grab_server(c);
-    xcb_get_geometry_reply_t *size = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+    const xcb_get_geometry_cookie_t sizeAsked = xcb_get_geometry(c, w);
+    const std::optional<xcb_translate_coordinates_cookie_t> placeAsked =
+        screen ? std::optional(xcb_translate_coordinates(c, w, screen->root, 0, 0)) : std::nullopt;
+    xcb_get_geometry_reply_t *size = xcb_get_geometry_reply(c, sizeAsked, nullptr);
     xcb_translate_coordinates_reply_t *place =
-        screen ? xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, screen->root, 0, 0), nullptr)
-               : nullptr;
+        placeAsked ? xcb_translate_coordinates_reply(c, *placeAsked, nullptr) : nullptr;
     if (size && place) {
         // What a window manager sends when it keeps a window where it is: a
         // synthetic ConfigureNotify, in the root's coordinates, which the

@@ -21,6 +21,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from layouts import Layouts  # noqa: E402
 from session import Failure, Session, die_with_parent, stop_processes, wait_for  # noqa: E402,F401
+import xstate  # noqa: E402
 
 DEADLINE = 240  # seconds for a whole scenario; CTest's timeout is longer
 
@@ -720,6 +721,25 @@ def drawn_scaled(game, title):
     log(f"ok: {title!r} drawn scaled and centred from {ox},{oy}")
 
 
+def keys_probed(game):
+    """Where keys that never reached the game went: the X server's focus,
+    pointer and grabs, then whether one more key reaches the game through
+    the X server's input as the keys before did, and one sent to the drill's
+    window itself (past focus and grabs)."""
+    told = [xstate.describe()]
+    for how, argv in (("as input", ["xdotool", "key", "F11"]),
+                      ("to the drill's window", ["xdotool", "key", "--window", game.x_windows().get(LETTERS, "0"),
+                                                 "F11"])):
+        taken = game.desktop.presses(b"key")
+        subprocess.run(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            wait_for("a probe key", lambda: game.desktop.presses(b"key") > taken, timeout=10)
+            told.append(f"a key sent {how} then reached the game")
+        except Failure:
+            told.append(f"a key sent {how} then did not reach the game either")
+    return "; ".join(told)
+
+
 def scenario_mashed_f11(game):
     """F11 hammered on a falling drill, in bursts of every length: once the
     window manager has answered, every window is in one mode, full screen
@@ -741,6 +761,12 @@ def scenario_mashed_f11(game):
         taken = game.desktop.presses(b"key")
         subprocess.run(["xdotool", "mousemove", str(x), str(y), "key", "--delay", str(delay),
                         *["F11"] * presses], check=True)
+        try:
+            wait_keys(presses, taken)
+        except Failure as error:
+            raise Failure(f"{error}; {keys_probed(game)}")
+
+    def wait_keys(presses, taken):
         if presses == 1:
             wait_for("the game taking the key", lambda: game.desktop.presses(b"key") > taken, timeout=60)
             return
@@ -811,6 +837,8 @@ def run_guarded(desktop, body, deadline=DEADLINE, cleanups=()):
         ok = True
     except Failure as error:
         log(f"FAIL: {error}")
+        # Where a click or a key that never reached the game went.
+        log(xstate.describe())
         try:
             log("screenshot:", desktop.screenshot("failure"))
         except Exception:
