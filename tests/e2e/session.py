@@ -81,6 +81,26 @@ def read_line(fd, what, timeout=30):
     return text.decode().strip()
 
 
+def unused_display(first=100):
+    """A display number that no X server holds: no lock file, no local or
+    abstract socket, no TCP port taken. Above the numbers sessions side by
+    side pick for themselves, from the lowest up."""
+    import socket
+    with open("/proc/net/unix") as f:
+        abstract = {line.split()[-1] for line in f if line.split()[-1].startswith("@")}
+    for n in range(first, first + 400):
+        if os.path.exists(f"/tmp/.X{n}-lock") or os.path.exists(f"/tmp/.X11-unix/X{n}") \
+                or f"@/tmp/.X11-unix/X{n}" in abstract:
+            continue
+        with socket.socket() as probe:
+            try:
+                probe.bind(("127.0.0.1", 6000 + n))
+            except OSError:
+                continue
+        return n
+    raise Failure("no free X display number")
+
+
 class Session:
     """An X server on a free display, with a window manager and a session bus
     when asked for. env holds what a program in the session needs (DISPLAY,
@@ -128,6 +148,12 @@ class Session:
             args += ["-auth", cookies]
         # Xvfb picks a free display itself and writes its number to the pipe,
         # so that sessions side by side (and a developer's own X) never clash.
+        # It picks by the sockets it can open, so one reached only over TCP
+        # could take the number of a server beside it that listens only on
+        # its local socket, and a program told ":N" would then find that
+        # other server first: it gets a number no server holds in any way.
+        if self.tcp_only:
+            args.insert(1, f":{unused_display()}")
         read_end, write_end = os.pipe()
         self.spawn(args + ["-displayfd", str(write_end)], pass_fds=[write_end])
         os.close(write_end)
