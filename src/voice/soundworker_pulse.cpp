@@ -265,18 +265,18 @@ private:
 
 // A clip's sample format as the server names it (WAV samples are
 // little-endian).
-pa_sample_spec sampleSpec(const WavFormat &format)
+pa_sample_spec serverLayout(const WavFormat &format)
 {
-    pa_sample_spec spec;
+    pa_sample_spec layout;
     switch (format.sampleFormat()) {
-    case WavFormat::UInt8: spec.format = PA_SAMPLE_U8; break;
-    case WavFormat::Int16: spec.format = PA_SAMPLE_S16LE; break;
-    case WavFormat::Int32: spec.format = PA_SAMPLE_S32LE; break;
-    case WavFormat::Float: spec.format = PA_SAMPLE_FLOAT32LE; break;
+    case WavFormat::UInt8: layout.format = PA_SAMPLE_U8; break;
+    case WavFormat::Int16: layout.format = PA_SAMPLE_S16LE; break;
+    case WavFormat::Int32: layout.format = PA_SAMPLE_S32LE; break;
+    case WavFormat::Float: layout.format = PA_SAMPLE_FLOAT32LE; break;
     }
-    spec.channels = uint8_t(format.channelCount());
-    spec.rate = uint32_t(format.sampleRate());
-    return spec;
+    layout.channels = uint8_t(format.channelCount());
+    layout.rate = uint32_t(format.sampleRate());
+    return layout;
 }
 
 } // namespace
@@ -450,8 +450,8 @@ private:
 
     void openStream(const WavFormat &format)
     {
-        const pa_sample_spec spec = sampleSpec(format);
-        pa_stream *stream = pa_stream_new(m_context, "voice", &spec, nullptr);
+        const pa_sample_spec layout = serverLayout(format);
+        pa_stream *stream = pa_stream_new(m_context, "voice", &layout, nullptr);
         if (!stream) {
             fail();
             return;
@@ -462,7 +462,7 @@ private:
         pa_stream_set_state_callback(stream, &PulseWorker::streamChanged, this);
         pa_buffer_attr attr;
         attr.maxlength = uint32_t(-1);
-        attr.tlength = uint32_t(pa_usec_to_bytes(BufferMs * 1000, &spec));
+        attr.tlength = uint32_t(pa_usec_to_bytes(BufferMs * 1000, &layout));
         attr.prebuf = uint32_t(-1);
         attr.minreq = uint32_t(-1);
         attr.fragsize = uint32_t(-1);
