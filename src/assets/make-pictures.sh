@@ -93,6 +93,14 @@ for size in "${icon_sizes[@]}"; do
 done
 cp "$art/pencil.svg" "$out/icons/scalable/apps/huruf.svg"
 
+# The children's pictures, by which a child who cannot read finds their own:
+# PNG at the largest size the "who is playing" screen shows them.
+children=(cat fish bird rabbit turtle bee apple banana pear cherry grapes watermelon)
+mkdir -p "$out/pictures/children"
+for c in "${children[@]}"; do
+    render "$art/children/$c.svg" 128 128 "$out/pictures/children/$c.png"
+done
+
 # Every generated file and where it is kept in the tree.
 pairs=()
 for f in menu-photo.jpg palms.jpg pencil.ico dart.ico star.gif sun.ico flowers.bmp; do
@@ -102,6 +110,9 @@ for size in "${icon_sizes[@]}"; do
     pairs+=("$out/icons/${size}x${size}/apps/huruf.png" "$root/data/icons/hicolor/${size}x${size}/apps/huruf.png")
 done
 pairs+=("$out/icons/scalable/apps/huruf.svg" "$root/data/icons/hicolor/scalable/apps/huruf.svg")
+for c in "${children[@]}"; do
+    pairs+=("$out/pictures/children/$c.png" "$here/pictures/children/$c.png")
+done
 
 if [[ $mode == check ]]; then
     status=0
@@ -170,6 +181,9 @@ for size in "${icon_sizes[@]}"; do
     apps+=("$s/app-$size.png")
 done
 row "$s/row$((n++)).png" "huruf.png 16 to 256" "${apps[@]}"
+kids=()
+for c in "${children[@]}"; do kids+=("$pics/children/$c.png"); done
+row "$s/row$((n++)).png" "children 128" "${kids[@]}"
 rows=()
 for ((i = 0; i < n; i++)); do rows+=("$s/row$i.png"); done
 "$CONVERT" "${rows[@]}" -background white -gravity west -append "$sheet"
