@@ -68,7 +68,22 @@ std::optional<int> read(int argc, char **argv, Options &options)
                                   QStringLiteral("Prints this help and ends."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Prints the version and ends."));
-    parser.addOptions({fullScreen, mute, help, version});
+    const QCommandLineOption teacher(QStringLiteral("teacher"),
+                                     QStringLiteral("Opens the teacher's page (the children, their report, "
+                                                    "the activities) instead of the menu."));
+    const QCommandLineOption child(QStringLiteral("child"),
+                                   QStringLiteral("Starts as the child of that name, without asking who is playing."),
+                                   QStringLiteral("name"));
+    const QCommandLineOption report(QStringLiteral("report"),
+                                    QStringLiteral("Writes the report of the child of that name (with --csv, "
+                                                   "--pdf) and ends, with no window."),
+                                    QStringLiteral("name"));
+    const QCommandLineOption csv(QStringLiteral("csv"),
+                                 QStringLiteral("With --report: every answer, a row each, as CSV."),
+                                 QStringLiteral("file"));
+    const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("With --report: a one-page report as PDF."),
+                                 QStringLiteral("file"));
+    parser.addOptions({fullScreen, mute, teacher, child, report, csv, pdf, help, version});
     for (const ToolkitOption &t : ToolkitOptions) {
         QCommandLineOption o(QString::fromLatin1(t.name));
         if (t.takesValue)
@@ -96,7 +111,21 @@ std::optional<int> read(int argc, char **argv, Options &options)
         print(stdout, QStringLiteral("huruf %1\n").arg(QStringLiteral(HURUF_VERSION)));
         return StatusOk;
     }
+    if (parser.isSet(report) != (parser.isSet(csv) || parser.isSet(pdf))) {
+        print(stderr, QStringLiteral("huruf: --report NAME goes with --csv FILE or --pdf FILE. %1\n").arg(hint));
+        return StatusUsage;
+    }
+    if (parser.isSet(report) && (parser.isSet(teacher) || parser.isSet(child))) {
+        print(stderr, QStringLiteral("huruf: --report opens no window; it goes with neither --teacher nor "
+                                     "--child. %1\n").arg(hint));
+        return StatusUsage;
+    }
     options.fullScreen = parser.isSet(fullScreen);
+    options.teacher = parser.isSet(teacher);
+    options.child = parser.value(child);
+    options.report = parser.value(report);
+    options.csv = parser.value(csv);
+    options.pdf = parser.value(pdf);
     options.mute = parser.isSet(mute);
     return std::nullopt;
 }

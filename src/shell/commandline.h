@@ -2,6 +2,8 @@
 // wrong option refused in one line; the toolkit's own options go on to it.
 #pragma once
 
+#include <QString>
+
 #include <optional>
 
 namespace commandline {
@@ -10,6 +12,11 @@ struct Options
 {
     bool fullScreen = false; // --fullscreen
     bool mute = false;       // --mute
+    bool teacher = false;    // --teacher: the teacher's page instead of the menu
+    QString child;           // --child NAME: starts as that child
+    QString report;          // --report NAME, with --csv FILE and/or --pdf FILE
+    QString csv;
+    QString pdf;
 };
 
 // Exit statuses: the game left through its buttons (or --help, --version),
