@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -71,6 +72,10 @@ public:
 
     QString problem() const; // empty while all is well
 
+    // Caps the file's size (0, the default: as large as the disk allows);
+    // past it the record behaves as on a full disk. For a browser's quota.
+    void setSizeLimit(qint64 bytes);
+
 signals:
     void problemRaised(const QString &line); // once per problem, for the teacher's page
     // The file changed on disk (each commit). The web build keeps its
@@ -78,7 +83,15 @@ signals:
     void written();
 
 private:
+    bool ensureOpen(bool create) const;
+    bool write(bool create, const std::function<bool(RecordStore &)> &fn);
+    void failed() const;
+    QString moveAside() const;
+    void raise(const QString &line) const;
+
     std::unique_ptr<RecordStore> m_store;
     std::optional<qint64> m_player;
     QString m_session;
+    qint64 m_sizeLimit = 0;
+    mutable QString m_problem;
 };

@@ -1,5 +1,350 @@
 // The record's SQLite file: the schema, its migrations and the queries.
 #include "recordstore.h"
 
-RecordStore::RecordStore(const QString &path) : m_path(path) {}
-RecordStore::~RecordStore() = default;
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+#include <QVariant>
+
+namespace {
+
+// SQLite's own result codes that mean the file itself is broken.
+constexpr int SqliteCorrupt = 11;
+constexpr int SqliteNotADatabase = 26;
+
+// Choices are letters, marks and tatweels: never a space.
+const QString ChoiceSeparator = QStringLiteral(" ");
+
+} // namespace
+
+QString storedTime(const QDateTime &t)
+{
+    return t.toUTC().toString(Qt::ISODateWithMs);
+}
+
+QDateTime fromStoredTime(const QString &s)
+{
+    return s.isEmpty() ? QDateTime() : QDateTime::fromString(s, Qt::ISODateWithMs);
+}
+
+QStringList RecordStore::migration(int toVersion)
+{
+    switch (toVersion) {
+    case 1:
+        // The first record: children and their answers.
+        return {
+            QStringLiteral("CREATE TABLE children ("
+                           " id INTEGER PRIMARY KEY,"
+                           " name TEXT NOT NULL UNIQUE,"
+                           " picture TEXT NOT NULL DEFAULT '')"),
+            QStringLiteral("CREATE TABLE turns ("
+                           " id TEXT PRIMARY KEY,"
+                           " child INTEGER NOT NULL REFERENCES children(id),"
+                           " session TEXT NOT NULL,"
+                           " activity TEXT NOT NULL DEFAULT '',"
+                           " screen TEXT NOT NULL DEFAULT '',"
+                           " material TEXT NOT NULL DEFAULT '',"
+                           " target TEXT NOT NULL DEFAULT '',"
+                           " choices TEXT NOT NULL DEFAULT '',"
+                           " clicked TEXT NOT NULL DEFAULT '',"
+                           " right INTEGER NOT NULL DEFAULT 0,"
+                           " ms INTEGER NOT NULL DEFAULT -1,"
+                           " at TEXT NOT NULL)"),
+        };
+    case 2:
+        // Sessions of their own, with a start and an end; the sessions of
+        // version 1 are known only by their turns.
+        return {
+            QStringLiteral("CREATE TABLE sessions ("
+                           " id TEXT PRIMARY KEY,"
+                           " child INTEGER NOT NULL REFERENCES children(id),"
+                           " began TEXT NOT NULL,"
+                           " ended TEXT)"),
+            QStringLiteral("INSERT INTO sessions (id, child, began, ended)"
+                           " SELECT session, min(child), min(at), max(at) FROM turns GROUP BY session"),
+        };
+    case 3:
+        // Who played last comes first on the "who is playing" screen; the
+        // reports read a child's turns in time order.
+        return {
+            QStringLiteral("ALTER TABLE children ADD COLUMN last_played TEXT"),
+            QStringLiteral("UPDATE children SET last_played ="
+                           " (SELECT max(at) FROM turns WHERE turns.child = children.id)"),
+            QStringLiteral("CREATE INDEX turns_by_child ON turns (child, at)"),
+            QStringLiteral("CREATE INDEX turns_by_target ON turns (target, at)"),
+        };
+    default:
+        Q_ASSERT_X(false, "RecordStore::migration", "no such version");
+        return {};
+    }
+}
+
+RecordStore::RecordStore(const QString &path)
+    : m_path(path), m_connection(QStringLiteral("record-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+}
+
+RecordStore::~RecordStore()
+{
+    close();
+}
+
+void RecordStore::close()
+{
+    if (!m_db.isValid())
+        return;
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connection);
+}
+
+bool RecordStore::open(bool create)
+{
+    close();
+    m_failure = Failure::None;
+    m_error.clear();
+    const QFileInfo file(m_path);
+    if (!file.exists()) {
+        if (!create)
+            return false;
+        if (!QDir().mkpath(file.absolutePath())) {
+            m_failure = Failure::Other;
+            m_error = QStringLiteral("the folder %1 cannot be made").arg(QDir::toNativeSeparators(file.absolutePath()));
+            return false;
+        }
+    }
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    if (!m_db.isValid()) {
+        m_failure = Failure::Other;
+        m_error = QStringLiteral("Qt's SQLite driver is missing");
+        return false;
+    }
+    m_db.setDatabaseName(m_path);
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+    if (!m_db.open()) {
+        fail(m_db.lastError());
+        close();
+        return false;
+    }
+    // WAL: a second copy of the game reads while this one writes. FULL: each
+    // answer is on the disk once its commit returns.
+    if (!exec(QStringLiteral("PRAGMA journal_mode = WAL")) || !exec(QStringLiteral("PRAGMA synchronous = FULL"))
+        || !migrate()) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+bool RecordStore::migrate()
+{
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
+        return fail(q.lastError());
+    const int version = q.value(0).toInt();
+    if (version == Version)
+        return true;
+    if (version > Version) {
+        m_failure = Failure::Newer;
+        m_error = QStringLiteral("%1 was written by a newer Huruf (version %2 of the record)")
+                      .arg(QDir::toNativeSeparators(m_path))
+                      .arg(version);
+        return false;
+    }
+    return write([&] {
+        // Read again inside the write lock: a second copy may have migrated.
+        QSqlQuery again(m_db);
+        if (!again.exec(QStringLiteral("PRAGMA user_version")) || !again.next())
+            return fail(again.lastError());
+        for (int v = again.value(0).toInt() + 1; v <= Version; ++v) {
+            for (const QString &sql : migration(v))
+                if (!exec(sql))
+                    return false;
+        }
+        return exec(QStringLiteral("PRAGMA user_version = %1").arg(Version));
+    });
+}
+
+bool RecordStore::fail(const QSqlError &error)
+{
+    const int code = error.nativeErrorCode().toInt() & 0xff;
+    m_failure = (code == SqliteCorrupt || code == SqliteNotADatabase) ? Failure::Corrupt : Failure::Other;
+    m_error = error.text().trimmed();
+    if (m_error.isEmpty())
+        m_error = QStringLiteral("SQLite error %1").arg(error.nativeErrorCode());
+    return false;
+}
+
+bool RecordStore::write(const std::function<bool()> &fn)
+{
+    // IMMEDIATE: the write lock is taken (or waited for) before any read, so
+    // that two copies of the game never deadlock over an upgrade.
+    if (!exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return false;
+    if (fn() && exec(QStringLiteral("COMMIT")))
+        return true;
+    const Failure failure = m_failure;
+    const QString error = m_error;
+    QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+    m_failure = failure;
+    m_error = error;
+    return false;
+}
+
+QSqlQuery RecordStore::prepare(const QString &sql)
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        fail(q.lastError());
+    return q;
+}
+
+bool RecordStore::run(QSqlQuery &query)
+{
+    return query.exec() || fail(query.lastError());
+}
+
+bool RecordStore::exec(const QString &sql)
+{
+    QSqlQuery q(m_db);
+    return q.exec(sql) || fail(q.lastError());
+}
+
+QList<Child> RecordStore::children()
+{
+    QList<Child> list;
+    QSqlQuery q = prepare(QStringLiteral("SELECT id, name, picture, last_played FROM children"
+                                         " ORDER BY last_played IS NULL, last_played DESC, name"));
+    if (!run(q))
+        return list;
+    while (q.next())
+        list.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
+                     fromStoredTime(q.value(3).toString())});
+    return list;
+}
+
+std::optional<qint64> RecordStore::insertChild(const QString &name, const QString &picture)
+{
+    QSqlQuery q = prepare(QStringLiteral("INSERT INTO children (name, picture) VALUES (?, ?)"));
+    q.addBindValue(name);
+    q.addBindValue(picture);
+    if (!run(q))
+        return std::nullopt;
+    return q.lastInsertId().toLongLong();
+}
+
+bool RecordStore::insertSession(const QString &id, qint64 child, const QDateTime &began)
+{
+    QSqlQuery q = prepare(QStringLiteral("INSERT OR IGNORE INTO sessions (id, child, began) VALUES (?, ?, ?)"));
+    q.addBindValue(id);
+    q.addBindValue(child);
+    q.addBindValue(storedTime(began));
+    return run(q);
+}
+
+bool RecordStore::endSession(const QString &id, const QDateTime &ended)
+{
+    QSqlQuery q = prepare(QStringLiteral("UPDATE sessions SET ended = ? WHERE id = ?"));
+    q.addBindValue(storedTime(ended));
+    q.addBindValue(id);
+    return run(q);
+}
+
+bool RecordStore::insertTurn(const Turn &t, bool *added)
+{
+    QSqlQuery q = prepare(QStringLiteral("INSERT OR IGNORE INTO turns (id, child, session, activity, screen, material,"
+                                         " target, choices, clicked, right, ms, at)"
+                                         " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const QVariant &v :
+         {QVariant(t.id), QVariant(t.child), QVariant(t.session), QVariant(t.activity), QVariant(t.screen),
+          QVariant(t.material), QVariant(t.target), QVariant(t.choices.join(ChoiceSeparator)), QVariant(t.clicked),
+          QVariant(int(t.right)), QVariant(t.ms), QVariant(storedTime(t.at))})
+        q.addBindValue(v);
+    if (!run(q))
+        return false;
+    if (added)
+        *added = q.numRowsAffected() > 0;
+    QSqlQuery played = prepare(QStringLiteral("UPDATE children SET last_played = max(coalesce(last_played, ''), ?)"
+                                              " WHERE id = ?"));
+    played.addBindValue(storedTime(t.at));
+    played.addBindValue(t.child);
+    return run(played);
+}
+
+QList<Turn> RecordStore::turns(std::optional<qint64> child)
+{
+    QList<Turn> list;
+    QSqlQuery q = prepare(QStringLiteral("SELECT id, child, session, activity, screen, material, target, choices,"
+                                         " clicked, right, ms, at FROM turns")
+                          + (child ? QStringLiteral(" WHERE child = ?") : QString())
+                          + QStringLiteral(" ORDER BY at, rowid"));
+    if (child)
+        q.addBindValue(*child);
+    if (!run(q))
+        return list;
+    while (q.next()) {
+        Turn t;
+        t.id = q.value(0).toString();
+        t.child = q.value(1).toLongLong();
+        t.session = q.value(2).toString();
+        t.activity = q.value(3).toString();
+        t.screen = q.value(4).toString();
+        t.material = q.value(5).toString();
+        t.target = q.value(6).toString();
+        t.choices = q.value(7).toString().split(ChoiceSeparator, Qt::SkipEmptyParts);
+        t.clicked = q.value(8).toString();
+        t.right = q.value(9).toBool();
+        t.ms = q.value(10).toInt();
+        t.at = fromStoredTime(q.value(11).toString());
+        list.append(t);
+    }
+    return list;
+}
+
+QList<RecordStore::Session> RecordStore::sessions()
+{
+    QList<Session> list;
+    QSqlQuery q = prepare(QStringLiteral("SELECT id, child, began, ended FROM sessions ORDER BY began"));
+    if (!run(q))
+        return list;
+    while (q.next())
+        list.append({q.value(0).toString(), q.value(1).toLongLong(), q.value(2).toString(), q.value(3).toString()});
+    return list;
+}
+
+bool RecordStore::insertSession(const Session &s)
+{
+    QSqlQuery q = prepare(QStringLiteral("INSERT OR IGNORE INTO sessions (id, child, began, ended) VALUES (?, ?, ?, ?)"));
+    q.addBindValue(s.id);
+    q.addBindValue(s.child);
+    q.addBindValue(s.began);
+    q.addBindValue(s.ended.isEmpty() ? QVariant() : QVariant(s.ended));
+    return run(q);
+}
+
+qint64 RecordStore::pageSize()
+{
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("PRAGMA page_size")) || !q.next())
+        return 4096;
+    return q.value(0).toLongLong();
+}
+
+bool RecordStore::setSizeLimit(qint64 bytes)
+{
+    // SQLite's own largest count stands for "no limit".
+    constexpr qint64 NoLimit = 4294967294;
+    const qint64 pages = bytes > 0 ? std::max<qint64>(1, bytes / pageSize()) : NoLimit;
+    return exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+}
+
+bool RecordStore::copyTo(const QString &file)
+{
+    QFile::remove(file);
+    QSqlQuery q = prepare(QStringLiteral("VACUUM INTO ?"));
+    q.addBindValue(file);
+    return run(q);
+}
