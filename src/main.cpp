@@ -3,8 +3,11 @@
 #include "commandline.h"
 #include "fonts.h"
 #include "formruntime.h"
+#include "gamestart.h"
 #include "host.h"
 #include "mutekey.h"
+#include "record.h"
+#include "reportfiles.h"
 #include "screen.h"
 #include "screens.h"
 #include "startup.h"
@@ -46,6 +49,15 @@ int main(int argc, char *argv[])
     commandline::Options options;
     if (const std::optional<int> status = commandline::read(argc, argv, options))
         return *status;
+    if (!options.report.isEmpty()) {
+        // Files only: no window, and no display needed.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        QApplication::setApplicationName(QStringLiteral("huruf"));
+        fonts::install();
+        Record record;
+        return reportfiles::write(record, options.report, options.csv, options.pdf);
+    }
     if (const QString reason = startup::missingDisplayReason(argc, argv); !reason.isEmpty())
         return startup::refuse(reason);
     const double windowedScale = startup::takeScaleFactor();
@@ -60,6 +72,10 @@ int main(int argc, char *argv[])
     // Only when HURUF_TRACE asks: first frames, repaints and ticks.
     trace::install();
     fonts::install();
+    // Each child's record, opened only where a child was ever made.
+    Record record;
+    if (const std::optional<int> status = gamestart::choosePlayer(record, options.child))
+        return *status;
 
     // The drills speak; --mute starts them silent and Ctrl+M switches.
     AudioPlayer player;
@@ -76,7 +92,8 @@ int main(int argc, char *argv[])
     // Full screen from the start, for a child at a projector or a big screen.
     if (options.fullScreen)
         runtime.setFullScreen(true);
-    player.startAfterFirstPaint(runtime.ShowScreen(runtime.startScreen()), [] { std::atexit(endBesideMain); });
+    player.startAfterFirstPaint(gamestart::open(runtime, record, options.teacher),
+                                [] { std::atexit(endBesideMain); });
     const int status = QApplication::exec();
 
     // Every window is gone and nothing is left to save. The sound thread ends

@@ -95,7 +95,7 @@ cp "$art/pencil.svg" "$out/icons/scalable/apps/huruf.svg"
 
 # The children's pictures, by which a child who cannot read finds their own:
 # PNG at the largest size the "who is playing" screen shows them.
-children=(cat fish bird rabbit turtle bee apple banana pear cherry grapes watermelon)
+children=(cat fish bird rabbit turtle bee apple banana pear cherry grapes watermelon guest)
 mkdir -p "$out/pictures/children"
 for c in "${children[@]}"; do
     render "$art/children/$c.svg" 128 128 "$out/pictures/children/$c.png"

@@ -1,0 +1,67 @@
+// The first window of the game.
+#include "gamestart.h"
+
+#include "commandline.h"
+#include "formruntime.h"
+#include "language.h"
+#include "record.h"
+#include "screen.h"
+#include "teacherpage.h"
+#include "whoisplaying.h"
+
+#include <QApplication>
+#include <QScreen>
+
+#include <cstdio>
+
+namespace gamestart {
+
+std::optional<int> choosePlayer(Record &record, const QString &name)
+{
+    if (name.isEmpty())
+        return std::nullopt;
+    const std::optional<Child> child = record.childNamed(name);
+    if (!child) {
+        std::fputs(QStringLiteral("huruf: no child is named '%1' on this computer; the teacher's page "
+                                  "(huruf --teacher) adds one.\n")
+                       .arg(name)
+                       .toLocal8Bit()
+                       .constData(),
+                   stderr);
+        return commandline::StatusUsage;
+    }
+    record.setPlayer(child->id);
+    return std::nullopt;
+}
+
+QObject *open(FormRuntime &runtime, Record &record, bool teacher)
+{
+    if (teacher) {
+        auto *page = new TeacherPage(record);
+        page->setAttribute(Qt::WA_DeleteOnClose);
+        // Opened instead of the menu, it is the whole program.
+        QObject::connect(page, &QDialog::finished, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        page->show();
+        return page;
+    }
+    if (record.player() || record.children().isEmpty())
+        return runtime.ShowScreen(runtime.startScreen());
+
+    language::install();
+    auto *who = new WhoIsPlaying(record.children());
+    who->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(who, &WhoIsPlaying::chosen, who, [&runtime, &record, who](std::optional<qint64> child) {
+        record.setPlayer(child);
+        runtime.ShowScreen(runtime.startScreen());
+        who->close();
+    });
+    if (runtime.isFullScreen()) {
+        who->showFullScreen();
+    } else {
+        who->resize(who->sizeHint().expandedTo(QSize(900, 640)));
+        who->show();
+    }
+    return who;
+}
+
+} // namespace gamestart

@@ -1,0 +1,21 @@
+// The teacher's page speaks Arabic, right to left, and English where the
+// system's language is English (its translation built by lrelease).
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+namespace language {
+
+// Loads the translation that fits the system's language, once; after the
+// application object exists. Says in one line if an English system finds
+// no English translation built in.
+void install();
+
+// Right to left unless the page is in English.
+Qt::LayoutDirection direction();
+
+// Numbers and dates as the page's language writes them (٣ in Arabic).
+QLocale locale();
+
+} // namespace language
