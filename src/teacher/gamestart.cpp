@@ -3,7 +3,6 @@
 
 #include "commandline.h"
 #include "formruntime.h"
-#include "language.h"
 #include "record.h"
 #include "screen.h"
 #include "teacherpage.h"
@@ -47,7 +46,6 @@ QObject *open(FormRuntime &runtime, Record &record, bool teacher)
     if (record.player() || record.children().isEmpty())
         return runtime.ShowScreen(runtime.startScreen());
 
-    language::install();
     auto *who = new WhoIsPlaying(record.children());
     who->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(who, &WhoIsPlaying::chosen, who, [&runtime, &record, who](std::optional<qint64> child) {

@@ -2,7 +2,6 @@
 #include "whoisplaying.h"
 
 #include "childpictures.h"
-#include "language.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -19,9 +18,10 @@ constexpr int TitlePixels = 40, NamePixels = 24;
 WhoIsPlaying::WhoIsPlaying(const QList<Child> &children, QWidget *parent)
     : QWidget(parent)
 {
-    setLayoutDirection(language::direction());
-    setWindowTitle(tr("حروف"));
-    setAccessibleName(tr("من يلعب؟"));
+    // A child's screen, as the menu is: in Arabic whatever the system speaks.
+    setLayoutDirection(Qt::RightToLeft);
+    setWindowTitle(QStringLiteral("حروف"));
+    setAccessibleName(QStringLiteral("من يلعب؟"));
     setAutoFillBackground(true);
     QPalette warm = palette();
     warm.setColor(QPalette::Window, QColor(0xff, 0xf8, 0xe7));
@@ -29,7 +29,7 @@ WhoIsPlaying::WhoIsPlaying(const QList<Child> &children, QWidget *parent)
 
     auto *column = new QVBoxLayout(this);
     column->setSpacing(18);
-    auto *title = new QLabel(tr("من يلعب؟"), this);
+    auto *title = new QLabel(QStringLiteral("من يلعب؟"), this);
     QFont big = title->font();
     big.setPixelSize(TitlePixels);
     big.setBold(true);
@@ -56,8 +56,8 @@ WhoIsPlaying::WhoIsPlaying(const QList<Child> &children, QWidget *parent)
         else
             grid->addWidget(tile, (i - 1) / Columns, (i - 1) % Columns);
     }
-    QToolButton *guest = addTile(tr("ضيف"), QString::fromLatin1(Guest), OtherPicture);
-    guest->setAccessibleDescription(tr("يلعب دون أن يُحفظ شيء"));
+    QToolButton *guest = addTile(QStringLiteral("ضيف"), QString::fromLatin1(Guest), OtherPicture);
+    guest->setAccessibleDescription(QStringLiteral("يلعب دون أن يُحفظ شيء"));
     connect(guest, &QToolButton::clicked, this, [this] { emit chosen(std::nullopt); });
     // After the other children's tiles in the grid.
     if (const int at = int(children.size()) - 1; at < 0)
