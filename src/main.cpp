@@ -5,6 +5,7 @@
 #include "formruntime.h"
 #include "host.h"
 #include "mutekey.h"
+#include "record.h"
 #include "screen.h"
 #include "screens.h"
 #include "startup.h"
@@ -68,9 +69,12 @@ int main(int argc, char *argv[])
     voice.setMuted(options.mute);
     installMuteKey(voice);
 
+    // Each child's record; with no child made it is not even a file.
+    Record record;
+
     FormRuntime runtime;
     runtime.setWindowedScale(windowedScale);
-    registerScreens(runtime, &voice);
+    registerScreens(runtime, &voice, &record);
     // In a browser, the page around the game (elsewhere nothing).
     host::adopt(runtime);
     // Full screen from the start, for a child at a projector or a big screen.

@@ -179,6 +179,7 @@ bool RecordStore::fail(const QSqlError &error)
 
 bool RecordStore::write(const std::function<bool()> &fn)
 {
+    resetFailure();
     // IMMEDIATE: the write lock is taken (or waited for) before any read, so
     // that two copies of the game never deadlock over an upgrade.
     if (!exec(QStringLiteral("BEGIN IMMEDIATE")))
@@ -339,6 +340,86 @@ bool RecordStore::setSizeLimit(qint64 bytes)
     constexpr qint64 NoLimit = 4294967294;
     const qint64 pages = bytes > 0 ? std::max<qint64>(1, bytes / pageSize()) : NoLimit;
     return exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+}
+
+namespace {
+
+QString forChild(std::optional<qint64> child)
+{
+    return child ? QStringLiteral(" AND child = %1").arg(*child) : QString();
+}
+
+} // namespace
+
+QList<LetterShare> RecordStore::lastTries(std::optional<qint64> child, int n)
+{
+    QList<LetterShare> list;
+    QSqlQuery q = prepare(QStringLiteral("SELECT target, count(*), sum(right) FROM"
+                                         " (SELECT target, right, row_number() OVER"
+                                         "  (PARTITION BY target ORDER BY at DESC, rowid DESC) AS n"
+                                         "  FROM turns WHERE clicked <> ''%1)"
+                                         " WHERE n <= ? GROUP BY target")
+                              .arg(forChild(child)));
+    q.addBindValue(n);
+    if (!run(q))
+        return list;
+    while (q.next())
+        list.append({q.value(0).toString(), q.value(1).toInt(), q.value(2).toInt()});
+    return list;
+}
+
+QList<Confusion> RecordStore::confusions(std::optional<qint64> child)
+{
+    QList<Confusion> list;
+    QSqlQuery q = prepare(QStringLiteral("SELECT target, clicked, count(*) AS c FROM turns"
+                                         " WHERE clicked <> '' AND right = 0%1"
+                                         " GROUP BY target, clicked ORDER BY c DESC, target, clicked")
+                              .arg(forChild(child)));
+    if (!run(q))
+        return list;
+    while (q.next())
+        list.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toInt()});
+    return list;
+}
+
+QList<DayCount> RecordStore::triesPerDay(std::optional<qint64> child, const QDateTime &from)
+{
+    QList<DayCount> list;
+    QSqlQuery q = prepare(QStringLiteral("SELECT date(at, 'localtime') AS day, count(*) FROM turns"
+                                         " WHERE clicked <> '' AND at >= ?%1 GROUP BY day ORDER BY day")
+                              .arg(forChild(child)));
+    q.addBindValue(storedTime(from));
+    if (!run(q))
+        return list;
+    while (q.next())
+        list.append({QDate::fromString(q.value(0).toString(), Qt::ISODate), q.value(1).toInt()});
+    return list;
+}
+
+int RecordStore::medianMs(std::optional<qint64> child, const QDateTime &from)
+{
+    const QString where = QStringLiteral(" FROM turns WHERE clicked <> '' AND ms >= 0 AND at >= ?") + forChild(child);
+    QSqlQuery count = prepare(QStringLiteral("SELECT count(*)") + where);
+    count.addBindValue(storedTime(from));
+    if (!run(count) || !count.next())
+        return -1;
+    const int n = count.value(0).toInt();
+    if (n == 0)
+        return -1;
+    // The middle one, or the mean of the middle two.
+    QSqlQuery q = prepare(QStringLiteral("SELECT ms") + where + QStringLiteral(" ORDER BY ms LIMIT ? OFFSET ?"));
+    q.addBindValue(storedTime(from));
+    q.addBindValue(n % 2 ? 1 : 2);
+    q.addBindValue((n - 1) / 2);
+    if (!run(q))
+        return -1;
+    qint64 sum = 0;
+    int got = 0;
+    while (q.next()) {
+        sum += q.value(0).toLongLong();
+        ++got;
+    }
+    return got ? int(sum / got) : -1;
 }
 
 bool RecordStore::copyTo(const QString &file)
