@@ -90,6 +90,8 @@ public:
 
 private:
     bool fail(const QSqlError &error);
+    int version(); // -1: unreadable
+    bool checkVersion();
     bool migrate();
 
     QString m_path;
