@@ -86,7 +86,7 @@ int main(int argc, char *argv[])
 
     FormRuntime runtime;
     runtime.setWindowedScale(windowedScale);
-    registerScreens(runtime, &voice);
+    registerScreens(runtime, &voice, &record);
     // In a browser, the page around the game (elsewhere nothing).
     host::adopt(runtime);
     // Full screen from the start, for a child at a projector or a big screen.

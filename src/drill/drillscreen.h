@@ -75,6 +75,9 @@ signals:
     // The start button set the fall going, or stopped it (as does back).
     void fallStarted();
     void fallStopped();
+    // A selector's click or focus loaded its group or letter into the
+    // choices (the material: the selector's caption).
+    void materialLoaded(const QString &material);
 
 protected:
     void closedByFrame() override;

@@ -139,6 +139,7 @@ QList<Child> Record::children() const
 {
     if (!ensureOpen(false))
         return {};
+    m_store->resetFailure();
     QList<Child> list = m_store->children();
     if (m_store->failure() != RecordStore::Failure::None)
         failed();
@@ -269,6 +270,7 @@ QList<Turn> Record::turns(std::optional<qint64> child) const
 {
     if (!ensureOpen(false))
         return {};
+    m_store->resetFailure();
     QList<Turn> list = m_store->turns(child);
     if (m_store->failure() != RecordStore::Failure::None)
         failed();

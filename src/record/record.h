@@ -36,6 +36,7 @@ struct Turn
 };
 
 class RecordStore;
+struct Report;
 
 class Record : public QObject
 {
@@ -62,6 +63,7 @@ public:
     // The recorder's: a session of the player's, from now until endSession.
     QString beginSession();
     void endSession();
+    QString session() const { return m_session; } // empty: none begun
 
     bool addTurn(const Turn &turn); // one transaction, committed at once
     QList<Turn> turns(std::optional<qint64> child) const;
@@ -83,6 +85,8 @@ signals:
     void written();
 
 private:
+    friend Report buildReport(const Record &, std::optional<qint64>, QDate, int);
+
     bool ensureOpen(bool create) const;
     bool write(bool create, const std::function<bool(RecordStore &)> &fn);
     void failed() const;

@@ -17,6 +17,12 @@ constexpr int SqliteNotADatabase = 26;
 // Choices are letters, marks and tatweels: never a space.
 const QString ChoiceSeparator = QStringLiteral(" ");
 
+// A null QString is bound as NULL; an empty text is what is meant.
+QVariant text(const QString &s)
+{
+    return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s);
+}
+
 } // namespace
 
 QString storedTime(const QDateTime &t)
@@ -128,11 +134,38 @@ bool RecordStore::open(bool create)
         close();
         return false;
     }
+    // A newer game's file is left exactly as it is: looked at before anything
+    // else is done to it.
     // WAL: a second copy of the game reads while this one writes. FULL: each
     // answer is on the disk once its commit returns.
-    if (!exec(QStringLiteral("PRAGMA journal_mode = WAL")) || !exec(QStringLiteral("PRAGMA synchronous = FULL"))
-        || !migrate()) {
+    if (!checkVersion() || !exec(QStringLiteral("PRAGMA journal_mode = WAL"))
+        || !exec(QStringLiteral("PRAGMA synchronous = FULL")) || !migrate()) {
         close();
+        return false;
+    }
+    return true;
+}
+
+int RecordStore::version()
+{
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next()) {
+        fail(q.lastError());
+        return -1;
+    }
+    return q.value(0).toInt();
+}
+
+bool RecordStore::checkVersion()
+{
+    const int v = version();
+    if (v < 0)
+        return false;
+    if (v > Version) {
+        m_failure = Failure::Newer;
+        m_error = QStringLiteral("%1 was written by a newer Huruf (version %2 of the record)")
+                      .arg(QDir::toNativeSeparators(m_path))
+                      .arg(v);
         return false;
     }
     return true;
@@ -140,26 +173,18 @@ bool RecordStore::open(bool create)
 
 bool RecordStore::migrate()
 {
-    QSqlQuery q(m_db);
-    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
-        return fail(q.lastError());
-    const int version = q.value(0).toInt();
-    if (version == Version)
-        return true;
-    if (version > Version) {
-        m_failure = Failure::Newer;
-        m_error = QStringLiteral("%1 was written by a newer Huruf (version %2 of the record)")
-                      .arg(QDir::toNativeSeparators(m_path))
-                      .arg(version);
+    const int v = version();
+    if (v < 0)
         return false;
-    }
+    if (v == Version)
+        return true;
     return write([&] {
         // Read again inside the write lock: a second copy may have migrated.
-        QSqlQuery again(m_db);
-        if (!again.exec(QStringLiteral("PRAGMA user_version")) || !again.next())
-            return fail(again.lastError());
-        for (int v = again.value(0).toInt() + 1; v <= Version; ++v) {
-            for (const QString &sql : migration(v))
+        const int from = version();
+        if (from < 0 || from > Version)
+            return false;
+        for (int to = from + 1; to <= Version; ++to) {
+            for (const QString &sql : migration(to))
                 if (!exec(sql))
                     return false;
         }
@@ -179,6 +204,7 @@ bool RecordStore::fail(const QSqlError &error)
 
 bool RecordStore::write(const std::function<bool()> &fn)
 {
+    resetFailure();
     // IMMEDIATE: the write lock is taken (or waited for) before any read, so
     // that two copies of the game never deadlock over an upgrade.
     if (!exec(QStringLiteral("BEGIN IMMEDIATE")))
@@ -229,8 +255,8 @@ QList<Child> RecordStore::children()
 std::optional<qint64> RecordStore::insertChild(const QString &name, const QString &picture)
 {
     QSqlQuery q = prepare(QStringLiteral("INSERT INTO children (name, picture) VALUES (?, ?)"));
-    q.addBindValue(name);
-    q.addBindValue(picture);
+    q.addBindValue(text(name));
+    q.addBindValue(text(picture));
     if (!run(q))
         return std::nullopt;
     return q.lastInsertId().toLongLong();
@@ -238,7 +264,7 @@ std::optional<qint64> RecordStore::insertChild(const QString &name, const QStrin
 
 bool RecordStore::insertSession(const QString &id, qint64 child, const QDateTime &began)
 {
-    QSqlQuery q = prepare(QStringLiteral("INSERT OR IGNORE INTO sessions (id, child, began) VALUES (?, ?, ?)"));
+    QSqlQuery q = prepare(QStringLiteral("INSERT INTO sessions (id, child, began) VALUES (?, ?, ?) ON CONFLICT (id) DO NOTHING"));
     q.addBindValue(id);
     q.addBindValue(child);
     q.addBindValue(storedTime(began));
@@ -255,13 +281,15 @@ bool RecordStore::endSession(const QString &id, const QDateTime &ended)
 
 bool RecordStore::insertTurn(const Turn &t, bool *added)
 {
-    QSqlQuery q = prepare(QStringLiteral("INSERT OR IGNORE INTO turns (id, child, session, activity, screen, material,"
+    // A turn already held (the same file imported twice) is skipped; any
+    // other refusal is a failure.
+    QSqlQuery q = prepare(QStringLiteral("INSERT INTO turns (id, child, session, activity, screen, material,"
                                          " target, choices, clicked, right, ms, at)"
-                                         " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                                         " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (id) DO NOTHING"));
     for (const QVariant &v :
-         {QVariant(t.id), QVariant(t.child), QVariant(t.session), QVariant(t.activity), QVariant(t.screen),
-          QVariant(t.material), QVariant(t.target), QVariant(t.choices.join(ChoiceSeparator)), QVariant(t.clicked),
-          QVariant(int(t.right)), QVariant(t.ms), QVariant(storedTime(t.at))})
+         {text(t.id), QVariant(t.child), text(t.session), text(t.activity), text(t.screen), text(t.material),
+          text(t.target), text(t.choices.join(ChoiceSeparator)), text(t.clicked), QVariant(int(t.right)),
+          QVariant(t.ms), text(storedTime(t.at))})
         q.addBindValue(v);
     if (!run(q))
         return false;
@@ -317,7 +345,7 @@ QList<RecordStore::Session> RecordStore::sessions()
 
 bool RecordStore::insertSession(const Session &s)
 {
-    QSqlQuery q = prepare(QStringLiteral("INSERT OR IGNORE INTO sessions (id, child, began, ended) VALUES (?, ?, ?, ?)"));
+    QSqlQuery q = prepare(QStringLiteral("INSERT INTO sessions (id, child, began, ended) VALUES (?, ?, ?, ?) ON CONFLICT (id) DO NOTHING"));
     q.addBindValue(s.id);
     q.addBindValue(s.child);
     q.addBindValue(s.began);
@@ -339,6 +367,86 @@ bool RecordStore::setSizeLimit(qint64 bytes)
     constexpr qint64 NoLimit = 4294967294;
     const qint64 pages = bytes > 0 ? std::max<qint64>(1, bytes / pageSize()) : NoLimit;
     return exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+}
+
+namespace {
+
+QString forChild(std::optional<qint64> child)
+{
+    return child ? QStringLiteral(" AND child = %1").arg(*child) : QString();
+}
+
+} // namespace
+
+QList<LetterShare> RecordStore::lastTries(std::optional<qint64> child, int n)
+{
+    QList<LetterShare> list;
+    QSqlQuery q = prepare(QStringLiteral("SELECT target, count(*), sum(right) FROM"
+                                         " (SELECT target, right, row_number() OVER"
+                                         "  (PARTITION BY target ORDER BY at DESC, rowid DESC) AS n"
+                                         "  FROM turns WHERE clicked <> ''%1)"
+                                         " WHERE n <= ? GROUP BY target")
+                              .arg(forChild(child)));
+    q.addBindValue(n);
+    if (!run(q))
+        return list;
+    while (q.next())
+        list.append({q.value(0).toString(), q.value(1).toInt(), q.value(2).toInt()});
+    return list;
+}
+
+QList<Confusion> RecordStore::confusions(std::optional<qint64> child)
+{
+    QList<Confusion> list;
+    QSqlQuery q = prepare(QStringLiteral("SELECT target, clicked, count(*) AS c FROM turns"
+                                         " WHERE clicked <> '' AND right = 0%1"
+                                         " GROUP BY target, clicked ORDER BY c DESC, target, clicked")
+                              .arg(forChild(child)));
+    if (!run(q))
+        return list;
+    while (q.next())
+        list.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toInt()});
+    return list;
+}
+
+QList<DayCount> RecordStore::triesPerDay(std::optional<qint64> child, const QDateTime &from)
+{
+    QList<DayCount> list;
+    QSqlQuery q = prepare(QStringLiteral("SELECT date(at, 'localtime') AS day, count(*) FROM turns"
+                                         " WHERE clicked <> '' AND at >= ?%1 GROUP BY day ORDER BY day")
+                              .arg(forChild(child)));
+    q.addBindValue(storedTime(from));
+    if (!run(q))
+        return list;
+    while (q.next())
+        list.append({QDate::fromString(q.value(0).toString(), Qt::ISODate), q.value(1).toInt()});
+    return list;
+}
+
+int RecordStore::medianMs(std::optional<qint64> child, const QDateTime &from)
+{
+    const QString where = QStringLiteral(" FROM turns WHERE clicked <> '' AND ms >= 0 AND at >= ?") + forChild(child);
+    QSqlQuery count = prepare(QStringLiteral("SELECT count(*)") + where);
+    count.addBindValue(storedTime(from));
+    if (!run(count) || !count.next())
+        return -1;
+    const int n = count.value(0).toInt();
+    if (n == 0)
+        return -1;
+    // The middle one, or the mean of the middle two.
+    QSqlQuery q = prepare(QStringLiteral("SELECT ms") + where + QStringLiteral(" ORDER BY ms LIMIT ? OFFSET ?"));
+    q.addBindValue(storedTime(from));
+    q.addBindValue(n % 2 ? 1 : 2);
+    q.addBindValue((n - 1) / 2);
+    if (!run(q))
+        return -1;
+    qint64 sum = 0;
+    int got = 0;
+    while (q.next()) {
+        sum += q.value(0).toLongLong();
+        ++got;
+    }
+    return got ? int(sum / got) : -1;
 }
 
 bool RecordStore::copyTo(const QString &file)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "record.h"
+#include "report.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -36,6 +37,12 @@ public:
     void close();
 
     Failure failure() const { return m_failure; }
+    // Forgets the last failure, before a run of reads.
+    void resetFailure()
+    {
+        m_failure = Failure::None;
+        m_error.clear();
+    }
     QString error() const { return m_error; }
 
     // One transaction around fn: committed when it returns true, rolled back
@@ -67,6 +74,14 @@ public:
     bool setSizeLimit(qint64 bytes);
     qint64 pageSize();
 
+    // The report's queries. A try is an answer: a missed turn is no try.
+    // Each target's last n tries, with how many of them were right.
+    QList<LetterShare> lastTries(std::optional<qint64> child, int n);
+    QList<Confusion> confusions(std::optional<qint64> child);
+    // Tries per local day from `from` on; days without any are left out.
+    QList<DayCount> triesPerDay(std::optional<qint64> child, const QDateTime &from);
+    int medianMs(std::optional<qint64> child, const QDateTime &from);
+
     // A fresh copy of the whole file, as it stands now.
     bool copyTo(const QString &file);
 
@@ -75,6 +90,8 @@ public:
 
 private:
     bool fail(const QSqlError &error);
+    int version(); // -1: unreadable
+    bool checkVersion();
     bool migrate();
 
     QString m_path;

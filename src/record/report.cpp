@@ -1,9 +1,117 @@
-// What a record says about a child, or a whole class.
+// What a record says about a child, or a whole class: the letters' and the
+// forms' shares over their last tries, what was clicked for what, the tries
+// per day and the time an answer takes.
 #include "report.h"
 
 #include "record.h"
+#include "recordstore.h"
 
-Report buildReport(const Record &, std::optional<qint64>, QDate, int)
+#include <QHash>
+
+#include <algorithm>
+
+namespace {
+
+// The letters as the drills show them, in alphabet order.
+const QStringList &alphabet()
 {
-    return {};
+    static const QStringList letters = QString::fromUtf8("أ ب ت ث ج ح خ د ذ ر ز س ش ص ض ط ظ ع غ ف ق ك ل م ن "
+                                                          "\u0647\u0640 و ي")
+                                           .split(QLatin1Char(' '));
+    return letters;
+}
+
+// The vowel marks in the order the vowel drill offers them.
+const QStringList &marks()
+{
+    static const QStringList list{QStringLiteral("\u064E"), QStringLiteral("\u0650"), QStringLiteral("\u064F"),
+                                  QStringLiteral("\u0652")};
+    return list;
+}
+
+// One key for the ways a letter is written as a target: heh with or
+// without its tatweel, alef with or without its hamza.
+QString key(QString s)
+{
+    s.remove(QChar(0x0640));
+    if (s.startsWith(QChar(0x0627)))
+        s[0] = QChar(0x0623);
+    return s;
+}
+
+// How many tries of a letter make its share count for "practise next".
+constexpr int TriesCounted = 10;
+// Letters at or above this share are going well.
+constexpr double GoingWell = 0.8;
+constexpr int PractiseAtMost = 5;
+
+} // namespace
+
+Report buildReport(const Record &record, std::optional<qint64> child, QDate today, int weeks)
+{
+    Report report;
+    QHash<QString, LetterShare> byTarget;
+    const QDate first = today.addDays(1 - 7 * std::max(weeks, 1));
+    const QDateTime from = first.startOfDay();
+
+    RecordStore *store = record.ensureOpen(false) ? record.m_store.get() : nullptr;
+    if (store) {
+        store->resetFailure();
+        for (const LetterShare &s : store->lastTries(child, TriesCounted)) {
+            // Two spellings of one letter: the later tries are not known
+            // apart here, so the one with more of them stands.
+            LetterShare &k = byTarget[key(s.letter)];
+            if (s.tries > k.tries)
+                k = s;
+        }
+        report.confusions = store->confusions(child);
+    }
+
+    for (const QString &letter : alphabet()) {
+        LetterShare share = byTarget.value(key(letter));
+        share.letter = letter;
+        report.letters.append(share);
+        for (const QString &mark : marks()) {
+            LetterShare form = byTarget.value(key(letter + mark));
+            form.letter = letter + mark;
+            report.forms.append(form);
+        }
+    }
+
+    QHash<QDate, int> perDay;
+    if (store) {
+        for (const DayCount &d : store->triesPerDay(child, from))
+            perDay.insert(d.day, d.tries);
+        report.medianMs = store->medianMs(child, from);
+    }
+    for (QDate d = first; d <= today; d = d.addDays(1))
+        report.days.append({d, perDay.value(d)});
+
+    // What to practise next: the letters going least well, each judged by
+    // its own tries or, where it has none, by its forms'.
+    struct Candidate
+    {
+        int index;
+        double share;
+    };
+    std::vector<Candidate> candidates;
+    for (int i = 0; i < int(report.letters.size()); ++i) {
+        int tries = report.letters[i].tries, right = report.letters[i].right;
+        if (tries == 0) {
+            for (int m = 0; m < int(marks().size()); ++m) {
+                tries += report.forms[i * marks().size() + m].tries;
+                right += report.forms[i * marks().size() + m].right;
+            }
+        }
+        if (tries > 0 && double(right) / tries < GoingWell)
+            candidates.push_back({i, double(right) / tries});
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate &a, const Candidate &b) { return a.share < b.share; });
+    for (int i = 0; i < int(candidates.size()) && i < PractiseAtMost; ++i)
+        report.practiseNext.append(report.letters[candidates[i].index].letter);
+
+    if (store && store->failure() != RecordStore::Failure::None)
+        record.failed();
+    return report;
 }

@@ -2,7 +2,9 @@
 #pragma once
 
 class FormRuntime;
+class Record;
 class Voice;
 
-// With a voice, the two drills speak through it.
-void registerScreens(FormRuntime &runtime, Voice *voice = nullptr);
+// With a voice, the two drills speak through it; with a record, they write
+// each answer of a child playing into it.
+void registerScreens(FormRuntime &runtime, Voice *voice = nullptr, Record *record = nullptr);
