@@ -344,8 +344,6 @@ private slots:
         page.showPage(TeacherPage::Reports);
         page.reportPage()->showChild(sami);
         const QStringList next = page.reportPage()->reportWidget()->report().practiseNext;
-        if (next.isEmpty())
-            QSKIP("the record's report names no letters to practise yet");
         QVERIFY(next.contains(QStringLiteral("ث")));
         QPushButton *practise = nullptr;
         for (QPushButton *b : page.reportPage()->findChildren<QPushButton *>()) {

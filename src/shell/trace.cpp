@@ -56,6 +56,14 @@ public:
                 QTimer::singleShot(0, this, [this] { passEnded(); });
             auto *w = static_cast<QWidget *>(obj);
             QWidget *top = w->window();
+            // A dialog may be gone before the pass ends (or its address
+            // taken by the next one): forgotten with it.
+            if (!m_pass.contains(top) && !m_shown.contains(top)) {
+                connect(top, &QObject::destroyed, this, [this, top] {
+                    m_pass.remove(top);
+                    m_shown.remove(top);
+                });
+            }
             const QPoint offset = w->mapTo(top, QPoint(0, 0));
             m_pass[top] += static_cast<QPaintEvent *>(event)->region().translated(offset);
         } else if (event->type() == QEvent::MouseButtonPress && obj->isWindowType()) {

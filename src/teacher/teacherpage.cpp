@@ -69,6 +69,11 @@ TeacherPage::TeacherPage(Record &record, QWidget *parent)
         m_stack->addWidget(p.page);
     }
     connect(m_pages, &QListWidget::currentRowChanged, m_stack, &QStackedWidget::setCurrentIndex);
+    // A screen reader selects a page without making it current.
+    connect(m_pages, &QListWidget::itemSelectionChanged, this, [this] {
+        if (const QList<QListWidgetItem *> chosen = m_pages->selectedItems(); !chosen.isEmpty())
+            m_pages->setCurrentItem(chosen.first());
+    });
 
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *close = buttons->addButton(tr("إغلاق"), QDialogButtonBox::RejectRole);
