@@ -98,7 +98,7 @@ cp "$art/pencil.svg" "$out/icons/scalable/apps/huruf.svg"
 children=(cat fish bird rabbit turtle bee apple banana pear cherry grapes watermelon guest)
 mkdir -p "$out/pictures/children"
 for c in "${children[@]}"; do
-    render "$art/children/$c.svg" 128 128 "$out/pictures/children/$c.png"
+    render "$art/children/$c.svg" 176 176 "$out/pictures/children/$c.png"
 done
 
 # Every generated file and where it is kept in the tree.
@@ -183,7 +183,7 @@ done
 row "$s/row$((n++)).png" "huruf.png 16 to 256" "${apps[@]}"
 kids=()
 for c in "${children[@]}"; do kids+=("$pics/children/$c.png"); done
-row "$s/row$((n++)).png" "children 128" "${kids[@]}"
+row "$s/row$((n++)).png" "children 176" "${kids[@]}"
 rows=()
 for ((i = 0; i < n; i++)); do rows+=("$s/row$i.png"); done
 "$CONVERT" "${rows[@]}" -background white -gravity west -append "$sheet"

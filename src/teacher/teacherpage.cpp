@@ -30,7 +30,7 @@ TeacherPage::TeacherPage(Record &record, QWidget *parent)
     setLayoutDirection(language::direction());
     setWindowTitle(tr("حروف: صفحة المعلم"));
     setAccessibleName(tr("صفحة المعلم"));
-    resize(1000, 760);
+    resize(1120, 800);
 
     auto *column = new QVBoxLayout(this);
     m_problem = new QLabel(this);

@@ -20,7 +20,7 @@ public:
     // The tiles in reading order: the children's, then the guest's.
     QList<QToolButton *> tiles() const { return m_tiles; }
 
-    static constexpr int FirstPicture = 192, OtherPicture = 112;
+    static constexpr int FirstPicture = 176, OtherPicture = 104;
     // Tiles in a row below the first one.
     static constexpr int Columns = 6;
 

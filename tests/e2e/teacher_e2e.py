@@ -8,6 +8,7 @@
 # Scenarios: record, twelve, english.
 import csv
 import os
+import re
 import subprocess
 import sys
 
@@ -177,8 +178,15 @@ def scenario_record(desktop):
     one = "١ من ١"
     want = [f"{right_target}: {one}", f"{wrong[0]}: ٠ من ١", f"{wrong[1]} بدل {wrong[0]}: مرة واحدة"]
     # Those answers and no others: a line per letter tried, and the mix-up.
-    wait_for("the report of Sami's answers", lambda: sorted(
-        line for line in says().splitlines() if " من " in line or " بدل " in line) == sorted(want))
+    shares = re.compile(r"^\S+: \S+ من \S+$|^\S+ بدل \S+: ")
+
+    def told():
+        return sorted(line for line in says().splitlines() if shares.match(line))
+    try:
+        wait_for("the report of Sami's answers", lambda: told() == sorted(want))
+    except Failure:
+        log("the report says:", says())
+        raise
     log("ok: the report says", want)
     desktop.screenshot("teacher-report")
     close_page(game, "ar")
