@@ -24,17 +24,22 @@ namespace language {
 void install()
 {
     static bool installed = false;
-    if (installed || !wantsEnglish())
+    if (installed)
         return;
     installed = true;
-    auto *english = new QTranslator(QCoreApplication::instance());
-    if (!english->load(QStringLiteral(":/i18n/huruf_en.qm"))) {
-        std::fputs("huruf: the English translation is not built in; the teacher's page is in Arabic\n", stderr);
-        delete english;
+    // The page is written in Arabic, the activities' settings in English:
+    // either way one part is translated.
+    const bool english = wantsEnglish();
+    auto *translation = new QTranslator(QCoreApplication::instance());
+    if (!translation->load(english ? QStringLiteral(":/i18n/huruf_en.qm") : QStringLiteral(":/i18n/huruf_ar.qm"))) {
+        std::fputs("huruf: the teacher's page's translation is not built in; some of it is in another "
+                   "language\n",
+                   stderr);
+        delete translation;
         return;
     }
-    QCoreApplication::installTranslator(english);
-    g_english = true;
+    QCoreApplication::installTranslator(translation);
+    g_english = english;
 }
 
 Qt::LayoutDirection direction()

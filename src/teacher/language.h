@@ -1,5 +1,6 @@
 // The teacher's page speaks Arabic, right to left, and English where the
-// system's language is English (its translation built by lrelease).
+// system's language is English (translations built by lrelease: the page's
+// English, and the Arabic of the activities' settings, written in English).
 #pragma once
 
 #include <QLocale>
@@ -8,8 +9,7 @@
 namespace language {
 
 // Loads the translation that fits the system's language, once; after the
-// application object exists. Says in one line if an English system finds
-// no English translation built in.
+// application object exists. Says in one line if it is not built in.
 void install();
 
 // Right to left unless the page is in English.
