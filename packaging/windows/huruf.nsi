@@ -24,6 +24,7 @@ ManifestDPIAware true
 !define HOMEPAGE "https://huruf.example.org"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Huruf"
 !define SHORTCUT "$SMPROGRAMS\${PRODUCT_AR}.lnk"
+!define TEACHER_SHORTCUT "$SMPROGRAMS\${PRODUCT_AR} - صفحة المعلم.lnk"
 
 Name "${PRODUCT_AR} (${PRODUCT})"
 OutFile "${OUTFILE}"
@@ -86,6 +87,9 @@ Section
     SetOutPath "$INSTDIR"
     CreateShortcut "${SHORTCUT}" "$INSTDIR\huruf.exe" "" "$INSTDIR\huruf.exe" 0 SW_SHOWNORMAL "" \
         "${PRODUCT}: Arabic alphabet drills for young children"
+    ; The teacher's page (children, reports, activities), beside the game.
+    CreateShortcut "${TEACHER_SHORTCUT}" "$INSTDIR\huruf.exe" "--teacher" "$INSTDIR\huruf.exe" 0 \
+        SW_SHOWNORMAL "" "${PRODUCT}: Teacher's page"
 
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT_AR} (${PRODUCT})"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -103,6 +107,9 @@ SectionEnd
 Section "Uninstall"
     SetShellVarContext all
     Delete "${SHORTCUT}"
+    Delete "${TEACHER_SHORTCUT}"
+    ; The children's records and the settings, under each user's %APPDATA%,
+    ; stay: a teacher who reinstalls loses nothing.
     !define Uninstall
     !include "${FILES}"
     !undef Uninstall
