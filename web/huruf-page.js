@@ -100,8 +100,34 @@
     if (new URLSearchParams(location.search).has("trace"))
         environment.HURUF_TRACE = "console";
 
+    // index.html#teacher: the teacher's page instead of the menu. The page
+    // starts again when the address changes to it or from it.
+    const startArguments = location.hash === "#teacher" ? ["--teacher"] : [];
+    window.addEventListener("hashchange", function () {
+        location.reload();
+    });
+
+    // The children's record and the settings are kept in the browser's own
+    // storage for this page (IndexedDB): read before the game starts, written
+    // by the game after each change. Nothing leaves the device.
+    const keptFolders = ["/home/web_user/.local/share", "/home/web_user/.config"];
+    function mountStorage(module) {
+        const fs = module.FS;
+        for (const folder of keptFolders) {
+            fs.mkdirTree(folder);
+            fs.mount(fs.filesystems.IDBFS, {}, folder);
+        }
+        module.addRunDependency("huruf-storage");
+        fs.syncfs(true, function (error) {
+            if (error)
+                console.warn("huruf: the browser's storage could not be read; playing without it: " + error);
+            module.removeRunDependency("huruf-storage");
+        });
+    }
+
     function start() {
         createQtAppInstance({
+            arguments: startArguments,
             qtContainerElements: [canvas],
             qtFontDpi: 96,
             instantiateWasm: function (imports, done) {
@@ -116,6 +142,7 @@
             preRun: [function (module) {
                 for (const [key, value] of Object.entries(environment))
                     module.ENV[key] = value;
+                mountStorage(module);
             }],
             onAbort: failed,
         }).then(function (game) {

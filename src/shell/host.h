@@ -14,4 +14,10 @@ namespace host {
 // its end (a tab cannot be closed: a plain page stays, to play again).
 void adopt(FormRuntime &runtime);
 
+// What the game keeps (the children's record, the settings) has just been
+// written. In a browser the page's files live in memory and are copied into
+// the browser's own storage now, so that a reload or an offline start finds
+// them; on a desktop they are on disk already.
+void keepStorage();
+
 } // namespace host

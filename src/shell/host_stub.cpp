@@ -5,4 +5,6 @@ namespace host {
 
 void adopt(FormRuntime &) {}
 
+void keepStorage() {}
+
 } // namespace host

@@ -52,6 +52,27 @@ EM_JS(void, hurufToggleBrowserFullScreen, (), {
         settled(enter.call(root));
 });
 
+// Copies the files kept in the browser's storage (mounted by the page before
+// the game starts) from memory into IndexedDB. One copy at a time; a write
+// during a copy asks for one more after it.
+EM_JS(void, hurufKeepStorage, (), {
+    const keep = Module.hurufKeep || (Module.hurufKeep = { busy: false, again: false });
+    if (keep.busy) {
+        keep.again = true;
+        return;
+    }
+    keep.busy = true;
+    FS.syncfs(false, function(error) {
+        keep.busy = false;
+        if (error)
+            console.warn("huruf: the browser's storage did not take the record: " + error);
+        if (keep.again) {
+            keep.again = false;
+            _hurufKeepStorageAgain();
+        }
+    });
+});
+
 class PageWatch : public QObject
 {
 public:
@@ -127,6 +148,11 @@ std::string shownWindows()
 
 } // namespace
 
+extern "C" EMSCRIPTEN_KEEPALIVE void hurufKeepStorageAgain()
+{
+    hurufKeepStorage();
+}
+
 EMSCRIPTEN_BINDINGS(huruf_host)
 {
     emscripten::function("hurufShownWindows", &shownWindows);
@@ -147,6 +173,11 @@ void adopt(FormRuntime &runtime)
         trace::note("ended", "huruf");
         hurufPageEvent("huruf:ended");
     });
+}
+
+void keepStorage()
+{
+    hurufKeepStorage();
 }
 
 } // namespace host

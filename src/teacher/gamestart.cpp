@@ -3,6 +3,7 @@
 
 #include "commandline.h"
 #include "formruntime.h"
+#include "host.h"
 #include "record.h"
 #include "screen.h"
 #include "teacherpage.h"
@@ -35,6 +36,7 @@ std::optional<int> choosePlayer(Record &record, const QString &name)
 
 QObject *open(FormRuntime &runtime, Record &record, bool teacher)
 {
+    QObject::connect(&record, &Record::written, &record, &host::keepStorage);
     if (teacher) {
         auto *page = new TeacherPage(record);
         page->setAttribute(Qt::WA_DeleteOnClose);

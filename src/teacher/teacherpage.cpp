@@ -5,6 +5,7 @@
 #include "activitysettingspage.h"
 #include "childpictures.h"
 #include "childrenpage.h"
+#include "host.h"
 #include "language.h"
 #include "record.h"
 #include "reportpage.h"
@@ -85,7 +86,10 @@ TeacherPage::TeacherPage(Record &record, QWidget *parent)
     connect(m_reports, &ReportPage::practiseChosen, this, &TeacherPage::practise);
     // Each change is kept as it is made, as on a desktop's settings pages
     // that have no Apply button.
-    connect(m_activities, &ActivitySettingsPage::changed, m_activities, &ActivitySettingsPage::save);
+    connect(m_activities, &ActivitySettingsPage::changed, this, [this] {
+        m_activities->save();
+        host::keepStorage();
+    });
     connect(&record, &Record::problemRaised, this, &TeacherPage::showProblem);
     if (const QString problem = record.problem(); !problem.isEmpty())
         showProblem(problem);
@@ -103,6 +107,7 @@ void TeacherPage::practise(const QString &letters)
 {
     m_activities->setLetters(letters);
     m_activities->save();
+    host::keepStorage();
     showPage(Activities);
 }
 
