@@ -115,6 +115,7 @@ QJsonObject describe(QAccessibleInterface *node)
     const char *role = roles.valueToKey(node->role());
     out[QStringLiteral("role")] = role ? QString::fromLatin1(role) : QString::number(node->role());
     out[QStringLiteral("name")] = node->text(QAccessible::Name);
+    out[QStringLiteral("description")] = node->text(QAccessible::Description);
     if (QAccessibleTextInterface *text = node->textInterface())
         out[QStringLiteral("text")] = text->text(0, text->characterCount());
     else

@@ -93,6 +93,8 @@ void ChildrenPage::removeChild(qint64 id)
     emit childrenChanged();
 }
 
+// The dialogs are opened, never run in a loop of their own: a browser has
+// none to give them.
 void ChildrenPage::askToAdd()
 {
     QStringList names, pictures;
@@ -100,9 +102,10 @@ void ChildrenPage::askToAdd()
         names << child.name;
         pictures << child.picture;
     }
-    ChildDialog dialog(QString(), childpictures::firstFree(pictures), names, this);
-    if (dialog.exec() == QDialog::Accepted)
-        addChild(dialog.name(), dialog.picture());
+    auto *dialog = new ChildDialog(QString(), childpictures::firstFree(pictures), names, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] { addChild(dialog->name(), dialog->picture()); });
+    dialog->open();
 }
 
 void ChildrenPage::askToChange()
@@ -118,9 +121,11 @@ void ChildrenPage::askToChange()
     }
     if (chosen.id == 0)
         return;
-    ChildDialog dialog(chosen.name, chosen.picture, others, this);
-    if (dialog.exec() == QDialog::Accepted)
-        changeChild(id, dialog.name(), dialog.picture());
+    auto *dialog = new ChildDialog(chosen.name, chosen.picture, others, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this,
+            [this, dialog, id] { changeChild(id, dialog->name(), dialog->picture()); });
+    dialog->open();
 }
 
 void ChildrenPage::askToRemove()
@@ -129,18 +134,18 @@ void ChildrenPage::askToRemove()
     if (id == 0)
         return;
     const QString name = m_list->currentItem()->text();
-    QMessageBox ask(QMessageBox::Warning, tr("حذف الطفل"),
-                    tr("سيُحذف %1 وكل ما سُجِّل من إجاباته على هذا الجهاز. لا يمكن استرجاع ذلك.").arg(name),
-                    QMessageBox::NoButton, this);
-    ask.setLayoutDirection(layoutDirection());
-    QPushButton *yes = ask.addButton(tr("حذف %1 وسجله").arg(name), QMessageBox::DestructiveRole);
+    auto *ask = new QMessageBox(QMessageBox::Warning, tr("حذف الطفل"),
+                                tr("سيُحذف %1 وكل ما سُجِّل من إجاباته على هذا الجهاز. لا يمكن استرجاع ذلك.").arg(name),
+                                QMessageBox::NoButton, this);
+    ask->setAttribute(Qt::WA_DeleteOnClose);
+    ask->setLayoutDirection(layoutDirection());
+    QPushButton *yes = ask->addButton(tr("حذف %1 وسجله").arg(name), QMessageBox::DestructiveRole);
     yes->setAccessibleName(tr("حذف الطفل وسجله"));
-    QPushButton *no = ask.addButton(tr("إلغاء"), QMessageBox::RejectRole);
+    QPushButton *no = ask->addButton(tr("إلغاء"), QMessageBox::RejectRole);
     no->setAccessibleName(tr("إلغاء"));
-    ask.setDefaultButton(no);
-    ask.exec();
-    if (ask.clickedButton() == yes)
-        removeChild(id);
+    ask->setDefaultButton(no);
+    connect(yes, &QPushButton::clicked, this, [this, id] { removeChild(id); });
+    ask->open();
 }
 
 qint64 ChildrenPage::selectedId() const

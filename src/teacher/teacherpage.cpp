@@ -11,6 +11,8 @@
 #include "reportpage.h"
 
 #include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -30,8 +32,13 @@ TeacherPage::TeacherPage(Record &record, QWidget *parent)
     language::install();
     setLayoutDirection(language::direction());
     setWindowTitle(tr("حروف: صفحة المعلم"));
+    setObjectName(QStringLiteral("teacher"));
     setAccessibleName(tr("صفحة المعلم"));
-    resize(1120, 800);
+    // As large as the report's page, within the screen (or the browser's page).
+    QSize size(1120, 800);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    resize(size);
 
     auto *column = new QVBoxLayout(this);
     m_problem = new QLabel(this);

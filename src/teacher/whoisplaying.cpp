@@ -20,6 +20,7 @@ WhoIsPlaying::WhoIsPlaying(const QList<Child> &children, QWidget *parent)
 {
     // A child's screen, as the menu is: in Arabic whatever the system speaks.
     setLayoutDirection(Qt::RightToLeft);
+    setObjectName(QStringLiteral("whoIsPlaying"));
     setWindowTitle(QStringLiteral("حروف"));
     setAccessibleName(QStringLiteral("من يلعب؟"));
     setAutoFillBackground(true);

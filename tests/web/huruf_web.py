@@ -599,6 +599,76 @@ def scenario_resize(game, args):
     log("ok: F11 gives the browser's full screen and takes it back; the game is still drawn whole")
 
 
+# --- the teacher's page and the children's record ---------------------------------
+
+def control(game, window, name, role):
+    """A control of one of the game's windows by its name and role, in sight."""
+    def look():
+        for n in game.nodes(window):
+            if n["name"] == name and n["role"] == role and n["showing"]:
+                return n
+        return None
+    return wait_for(f"{role} {name!r} on {window!r}", look)
+
+
+def press(game, node):
+    r = node["rect"]
+    game.browser.click(r[0] + r[2] // 2, r[1] + r[3] // 2)
+
+
+def wait_window(game, name):
+    try:
+        wait_for(f"the window {name!r}", lambda: name in game.visible_frames())
+    except Failure:
+        log("windows:", game.visible_frames())
+        raise
+
+
+def scenario_record(game, args):
+    """A child made at #teacher and a drill played survive a reload and an
+    offline start."""
+    b = game.browser
+    # The teacher's page follows the browser's language, English here; the
+    # children's screen is in Arabic.
+    b.call("Page.navigate", url=game.server.origin + "/?trace#teacher")
+    page, new = "Teacher's page", "New child"
+    wait_window(game, page)
+    press(game, control(game, page, "Add a child", "Button"))
+    wait_window(game, new)
+    press(game, control(game, new, "Child's name", "EditableText"))
+    for letter in "سامي":
+        b.call("Input.dispatchKeyEvent", type="keyDown", key=letter, text=letter)
+        b.call("Input.dispatchKeyEvent", type="keyUp", key=letter)
+    wait_for("the name typed", lambda: control(game, new, "Child's name", "EditableText")["text"] == "سامي")
+    press(game, control(game, new, "Save", "Button"))
+    control(game, page, "سامي", "ListItem")
+    log("ok: a child made on the teacher's page")
+
+    # Who is playing, in a page started afresh: the child, then the menu.
+    game.mark = len(b.console)
+    b.call("Page.navigate", url=game.server.origin + "/?trace")
+    who = "من يلعب؟"
+    wait_window(game, who)
+    press(game, control(game, who, "سامي", "Button"))
+    game.wait_first(MENU)
+    play_drill(game, LETTERS, "select4", lambda c: c == ["ط", "ظ", "و", "م"])
+
+    # Kept by the browser: after a reload, and with the server gone.
+    wait_for("the page under the service worker", lambda: b.evaluate("!!navigator.serviceWorker.controller"),
+             timeout=60)
+    game.server.stop()
+    b.call("Page.navigate", url=game.server.origin + "/?trace#teacher")
+    wait_window(game, page)
+    press(game, control(game, page, "Reports", "ListItem"))
+    # The whole class's report: the one child's answers, a line per letter.
+    tried = wait_for("the answers in the report", lambda: [
+        line for n in game.nodes(page) if n["name"] == "Report"
+        for line in n["description"].splitlines() if re.match(r"^\S+: \d+ of \d+$", line)])
+    counts = [tuple(int(n) for n in re.findall(r"\d+", line.split(":")[1])) for line in tried]
+    expect("right answers and tries in the report", tuple(map(sum, zip(*counts))), (1, 2))
+    log("ok: offline, after a reload, the report says", tried)
+
+
 SCENARIOS = {name[len("scenario_"):]: f for name, f in globals().items() if name.startswith("scenario_")}
 
 
