@@ -200,6 +200,17 @@ def scenario_record(desktop):
     status, err = command(desktop, "--child", "nobody")
     expect("--child of an unknown name", (status, len(err.strip().splitlines())), (2, 1))
 
+    # Sami played last: first now, and the largest.
+    game = run_game(desktop, [])
+    shown = tiles(game)
+    expect("the first tile", game.name(shown[0]), "سامي")
+    widths = [t.queryComponent().getExtents(game.pyatspi.DESKTOP_COORDS).width for t in shown]
+    expect("the first tile the largest", max(range(len(widths)), key=widths.__getitem__), 0)
+    game.tap(game.find(WHO, "ضيف", "push button"))
+    wait_for("the menu", lambda: game.visible_frames() == [MENU])
+    game.click(MENU, "exit")
+    e2e.wait_ended(game)
+
 
 def scenario_twelve(desktop):
     game = Game(desktop)
