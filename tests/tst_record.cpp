@@ -414,10 +414,9 @@ void TestRecord::aDamagedFileIsMovedAsideAndAFreshOneBegun()
 
     Record record(path);
     QSignalSpy problems(&record, &Record::problemRaised);
-    const bool problemAtOpen = !record.problem().isEmpty();
     record.children();
     record.turns(std::nullopt);
-    QCOMPARE(int(problemAtOpen) + problems.count(), 1);
+    QCOMPARE(problems.count(), 1);
 
     const QStringList aside = QDir(dir.path()).entryList({"record.sqlite.damaged-*"}, QDir::Files);
     QCOMPARE(aside.size(), 1);

@@ -25,8 +25,8 @@ QString Record::defaultPath()
 Record::Record(const QString &path, QObject *parent)
     : QObject(parent), m_store(std::make_unique<RecordStore>(path))
 {
-    if (QFileInfo::exists(path))
-        ensureOpen(false);
+    // Opened when first asked: a menu that never needs the record never
+    // waits for it.
 }
 
 Record::~Record()
@@ -41,6 +41,7 @@ QString Record::path() const
 
 QString Record::problem() const
 {
+    ensureOpen(false);
     return m_problem;
 }
 

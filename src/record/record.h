@@ -43,8 +43,8 @@ class Record : public QObject
     Q_OBJECT
 public:
     static QString defaultPath(); // QStandardPaths::AppDataLocation + "/record.sqlite"
-    // Opens only a file that exists; without one, nothing is written until
-    // the first child is added.
+    // Opens only a file that exists, when first asked; without one, nothing
+    // is written until the first child is added.
     explicit Record(const QString &path = defaultPath(), QObject *parent = nullptr);
     ~Record() override;
 
