@@ -507,8 +507,9 @@ void TestRecord::csvHasAByteOrderMarkAndARowPerTurn()
                         "id,child,session,activity,screen,material,target,choices,clicked,right,ms,at\r\n"
                         "t1,\"سارة, الصغيرة\",s,letters,frmgameB,مجموعة 2,ب,ب ت ث ي,ت,0,800,2026-12-01 09:30:05\r\n"
                         "t2,\"سارة, الصغيرة\",s,letters,frmgameB,مجموعة 2,ث,ب ت ث ي,,,,2026-12-01 09:31:00\r\n"));
-    QVERIFY(record.exportCsv(std::nullopt, csv));
+    // Closed first: Windows replaces no file that is open.
     file.close();
+    QVERIFY(record.exportCsv(std::nullopt, csv));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll().count("\r\n"), 4);
 }
