@@ -418,6 +418,7 @@ void TestRecord::aDamagedFileIsMovedAsideAndAFreshOneBegun()
     file.close();
 
     Record record(path);
+    record.setPlayer(1);
     QSignalSpy problems(&record, &Record::problemRaised);
     record.children();
     record.turns(std::nullopt);
@@ -430,7 +431,9 @@ void TestRecord::aDamagedFileIsMovedAsideAndAFreshOneBegun()
     QCOMPARE(kept.readAll(), damaged);
     QVERIFY(record.problem().contains(aside.first()));
 
-    // A fresh record in its place.
+    // A fresh record in its place, where the child playing is not known:
+    // their answers would go to whoever is made first in it.
+    QCOMPARE(record.player(), std::nullopt);
     const auto child = record.addChild(QStringLiteral("B"), QStringLiteral("cat"));
     QVERIFY(child);
     QVERIFY(record.addTurn(turn(*child, "ب", "ب")));

@@ -81,6 +81,8 @@ void Record::failed() const
     case RecordStore::Failure::Corrupt: {
         const QString error = m_store->error();
         m_store->close();
+        m_player.reset();
+        m_session.clear();
         const QString aside = QDir::toNativeSeparators(moveAside());
         if (m_store->open(true))
             raise(QStringLiteral("the record %1 is damaged (%2): it is kept as %3 and a new one begun")
