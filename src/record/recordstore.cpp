@@ -2,6 +2,7 @@
 #include "recordstore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -103,11 +104,11 @@ RecordStore::~RecordStore()
 
 void RecordStore::close()
 {
-    if (!m_db.isValid())
-        return;
-    m_db.close();
+    if (m_db.isOpen())
+        m_db.close();
     m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_connection);
+    if (QSqlDatabase::contains(m_connection))
+        QSqlDatabase::removeDatabase(m_connection);
 }
 
 bool RecordStore::open(bool create)
@@ -459,8 +460,15 @@ int RecordStore::medianMs(std::optional<qint64> child, const QDateTime &from)
 
 bool RecordStore::copyTo(const QString &file)
 {
-    QFile::remove(file);
+    // Written beside it first: a failed export leaves an earlier one whole.
+    const QString part = file + QStringLiteral(".part");
+    QFile::remove(part);
     QSqlQuery q = prepare(QStringLiteral("VACUUM INTO ?"));
-    q.addBindValue(file);
-    return run(q);
+    q.addBindValue(part);
+    if (!run(q)) {
+        QFile::remove(part);
+        return false;
+    }
+    QFile::remove(file);
+    return QFile::rename(part, file);
 }
