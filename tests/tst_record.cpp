@@ -271,6 +271,16 @@ void TestRecord::everyEarlierVersionIsMigrated()
                         .arg(at));
     }
 
+    // Another PC's file of that version imports as it is, and stays as it was.
+    const QString older = dir.filePath(QStringLiteral("older.sqlite"));
+    QVERIFY(QFile::copy(path, older));
+    {
+        Record other(dir.filePath(QStringLiteral("other.sqlite")));
+        QCOMPARE(other.importFrom(older), version >= 1 ? 1 : 0);
+        Raw raw(older);
+        QCOMPARE(raw.one(QStringLiteral("PRAGMA user_version")), QString::number(version));
+    }
+
     Record record(path);
     QVERIFY2(record.problem().isEmpty(), qPrintable(record.problem()));
     Raw raw(path);
