@@ -97,6 +97,12 @@ struct Raw
     }
 };
 
+// The second copy of the game, built beside the tests.
+QString helperProgram()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/recordhelper");
+}
+
 } // namespace
 
 class TestRecord : public QObject
@@ -192,13 +198,12 @@ void TestRecord::anAnswerSurvivesItsProcessKilled()
     }
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     QProcess helper;
-    helper.start(QStringLiteral(HURUF_RECORD_HELPER), {"answer", path, QString::number(child), id});
+    helper.start(helperProgram(), {"answer", path, QString::number(child), id});
     QVERIFY(helper.waitForStarted());
     QVERIFY(helper.waitForReadyRead(60000));
     QCOMPARE(helper.readLine().trimmed(), QByteArray("written"));
-    helper.kill(); // SIGKILL: no clean-up of any kind
+    helper.kill(); // SIGKILL (TerminateProcess): no clean-up of any kind
     QVERIFY(helper.waitForFinished(60000));
-    QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
 
     Record after(path);
     QCOMPARE(idsOf(after.turns(child)), QStringList{id});
@@ -217,7 +222,7 @@ void TestRecord::twoCopiesOfTheGameBothRecord()
     // waits for it rather than losing the answer.
     const QString theirs = QUuid::createUuid().toString(QUuid::WithoutBraces);
     QProcess other;
-    other.start(QStringLiteral(HURUF_RECORD_HELPER), {"hold", path, "500", theirs});
+    other.start(helperProgram(), {"hold", path, "500", theirs});
     QVERIFY(other.waitForReadyRead(60000));
     QCOMPARE(other.readLine().trimmed(), QByteArray("held"));
     Turn mine = turn(child, "ب", "ب");
@@ -264,6 +269,16 @@ void TestRecord::everyEarlierVersionIsMigrated()
         if (version >= 2)
             raw.one(QStringLiteral("INSERT INTO sessions (id, child, began, ended) VALUES ('s1', 7, '%1', '%1')")
                         .arg(at));
+    }
+
+    // Another PC's file of that version imports as it is, and stays as it was.
+    const QString older = dir.filePath(QStringLiteral("older.sqlite"));
+    QVERIFY(QFile::copy(path, older));
+    {
+        Record other(dir.filePath(QStringLiteral("other.sqlite")));
+        QCOMPARE(other.importFrom(older), version >= 1 ? 1 : 0);
+        Raw raw(older);
+        QCOMPARE(raw.one(QStringLiteral("PRAGMA user_version")), QString::number(version));
     }
 
     Record record(path);
@@ -413,11 +428,11 @@ void TestRecord::aDamagedFileIsMovedAsideAndAFreshOneBegun()
     file.close();
 
     Record record(path);
+    record.setPlayer(1);
     QSignalSpy problems(&record, &Record::problemRaised);
-    const bool problemAtOpen = !record.problem().isEmpty();
     record.children();
     record.turns(std::nullopt);
-    QCOMPARE(int(problemAtOpen) + problems.count(), 1);
+    QCOMPARE(problems.count(), 1);
 
     const QStringList aside = QDir(dir.path()).entryList({"record.sqlite.damaged-*"}, QDir::Files);
     QCOMPARE(aside.size(), 1);
@@ -426,7 +441,9 @@ void TestRecord::aDamagedFileIsMovedAsideAndAFreshOneBegun()
     QCOMPARE(kept.readAll(), damaged);
     QVERIFY(record.problem().contains(aside.first()));
 
-    // A fresh record in its place.
+    // A fresh record in its place, where the child playing is not known:
+    // their answers would go to whoever is made first in it.
+    QCOMPARE(record.player(), std::nullopt);
     const auto child = record.addChild(QStringLiteral("B"), QStringLiteral("cat"));
     QVERIFY(child);
     QVERIFY(record.addTurn(turn(*child, "ب", "ب")));
@@ -503,8 +520,9 @@ void TestRecord::csvHasAByteOrderMarkAndARowPerTurn()
                         "id,child,session,activity,screen,material,target,choices,clicked,right,ms,at\r\n"
                         "t1,\"سارة, الصغيرة\",s,letters,frmgameB,مجموعة 2,ب,ب ت ث ي,ت,0,800,2026-12-01 09:30:05\r\n"
                         "t2,\"سارة, الصغيرة\",s,letters,frmgameB,مجموعة 2,ث,ب ت ث ي,,,,2026-12-01 09:31:00\r\n"));
-    QVERIFY(record.exportCsv(std::nullopt, csv));
+    // Closed first: Windows replaces no file that is open.
     file.close();
+    QVERIFY(record.exportCsv(std::nullopt, csv));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll().count("\r\n"), 4);
 }

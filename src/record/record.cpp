@@ -25,8 +25,8 @@ QString Record::defaultPath()
 Record::Record(const QString &path, QObject *parent)
     : QObject(parent), m_store(std::make_unique<RecordStore>(path))
 {
-    if (QFileInfo::exists(path))
-        ensureOpen(false);
+    // Opened when first asked: a menu that never needs the record never
+    // waits for it.
 }
 
 Record::~Record()
@@ -41,6 +41,7 @@ QString Record::path() const
 
 QString Record::problem() const
 {
+    ensureOpen(false);
     return m_problem;
 }
 
@@ -80,6 +81,8 @@ void Record::failed() const
     case RecordStore::Failure::Corrupt: {
         const QString error = m_store->error();
         m_store->close();
+        m_player.reset();
+        m_session.clear();
         const QString aside = QDir::toNativeSeparators(moveAside());
         if (m_store->open(true))
             raise(QStringLiteral("the record %1 is damaged (%2): it is kept as %3 and a new one begun")

@@ -43,8 +43,8 @@ class Record : public QObject
     Q_OBJECT
 public:
     static QString defaultPath(); // QStandardPaths::AppDataLocation + "/record.sqlite"
-    // Opens only a file that exists; without one, nothing is written until
-    // the first child is added.
+    // Opens only a file that exists, when first asked; without one, nothing
+    // is written until the first child is added.
     explicit Record(const QString &path = defaultPath(), QObject *parent = nullptr);
     ~Record() override;
 
@@ -94,8 +94,9 @@ private:
     void raise(const QString &line) const;
 
     std::unique_ptr<RecordStore> m_store;
-    std::optional<qint64> m_player;
-    QString m_session;
+    // Forgotten with a damaged file: the fresh one knows neither.
+    mutable std::optional<qint64> m_player;
+    mutable QString m_session;
     qint64 m_sizeLimit = 0;
     mutable QString m_problem;
 };

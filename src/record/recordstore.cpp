@@ -2,6 +2,7 @@
 #include "recordstore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -73,13 +74,17 @@ QStringList RecordStore::migration(int toVersion)
         };
     case 3:
         // Who played last comes first on the "who is playing" screen; the
-        // reports read a child's turns in time order.
+        // report's queries each read one index, not the whole table.
         return {
             QStringLiteral("ALTER TABLE children ADD COLUMN last_played TEXT"),
             QStringLiteral("UPDATE children SET last_played ="
                            " (SELECT max(at) FROM turns WHERE turns.child = children.id)"),
             QStringLiteral("CREATE INDEX turns_by_child ON turns (child, at)"),
-            QStringLiteral("CREATE INDEX turns_by_target ON turns (target, at)"),
+            QStringLiteral("CREATE INDEX turns_tries ON turns (target, at, right) WHERE clicked <> ''"),
+            QStringLiteral("CREATE INDEX turns_child_tries ON turns (child, target, at, right) WHERE clicked <> ''"),
+            QStringLiteral("CREATE INDEX turns_wrong ON turns (target, clicked, child)"
+                           " WHERE clicked <> '' AND right = 0"),
+            QStringLiteral("CREATE INDEX turns_answered ON turns (at, ms, child) WHERE clicked <> ''"),
         };
     default:
         Q_ASSERT_X(false, "RecordStore::migration", "no such version");
@@ -99,11 +104,11 @@ RecordStore::~RecordStore()
 
 void RecordStore::close()
 {
-    if (!m_db.isValid())
-        return;
-    m_db.close();
+    if (m_db.isOpen())
+        m_db.close();
     m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_connection);
+    if (QSqlDatabase::contains(m_connection))
+        QSqlDatabase::removeDatabase(m_connection);
 }
 
 bool RecordStore::open(bool create)
@@ -378,21 +383,25 @@ QString forChild(std::optional<qint64> child)
 
 } // namespace
 
-QList<LetterShare> RecordStore::lastTries(std::optional<qint64> child, int n)
+LetterShare RecordStore::lastTries(std::optional<qint64> child, const QStringList &spellings, int n)
 {
-    QList<LetterShare> list;
-    QSqlQuery q = prepare(QStringLiteral("SELECT target, count(*), sum(right) FROM"
-                                         " (SELECT target, right, row_number() OVER"
-                                         "  (PARTITION BY target ORDER BY at DESC, rowid DESC) AS n"
-                                         "  FROM turns WHERE clicked <> ''%1)"
-                                         " WHERE n <= ? GROUP BY target")
-                              .arg(forChild(child)));
+    LetterShare share;
+    QStringList marks;
+    for (int i = 0; i < spellings.size(); ++i)
+        marks << QStringLiteral("?");
+    QSqlQuery q = prepare(QStringLiteral("SELECT right FROM turns WHERE target IN (%1) AND clicked <> ''%2"
+                                         " ORDER BY at DESC LIMIT ?")
+                              .arg(marks.join(QLatin1Char(',')), forChild(child)));
+    for (const QString &s : spellings)
+        q.addBindValue(s);
     q.addBindValue(n);
     if (!run(q))
-        return list;
-    while (q.next())
-        list.append({q.value(0).toString(), q.value(1).toInt(), q.value(2).toInt()});
-    return list;
+        return share;
+    while (q.next()) {
+        ++share.tries;
+        share.right += q.value(0).toBool();
+    }
+    return share;
 }
 
 QList<Confusion> RecordStore::confusions(std::optional<qint64> child)
@@ -451,8 +460,15 @@ int RecordStore::medianMs(std::optional<qint64> child, const QDateTime &from)
 
 bool RecordStore::copyTo(const QString &file)
 {
-    QFile::remove(file);
+    // Written beside it first: a failed export leaves an earlier one whole.
+    const QString part = file + QStringLiteral(".part");
+    QFile::remove(part);
     QSqlQuery q = prepare(QStringLiteral("VACUUM INTO ?"));
-    q.addBindValue(file);
-    return run(q);
+    q.addBindValue(part);
+    if (!run(q)) {
+        QFile::remove(part);
+        return false;
+    }
+    QFile::remove(file);
+    return QFile::rename(part, file);
 }

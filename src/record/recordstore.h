@@ -75,8 +75,9 @@ public:
     qint64 pageSize();
 
     // The report's queries. A try is an answer: a missed turn is no try.
-    // Each target's last n tries, with how many of them were right.
-    QList<LetterShare> lastTries(std::optional<qint64> child, int n);
+    // A target's last n tries, under any of its spellings, and how many of
+    // them were right.
+    LetterShare lastTries(std::optional<qint64> child, const QStringList &spellings, int n);
     QList<Confusion> confusions(std::optional<qint64> child);
     // Tries per local day from `from` on; days without any are left out.
     QList<DayCount> triesPerDay(std::optional<qint64> child, const QDateTime &from);

@@ -29,14 +29,16 @@ const QStringList &marks()
     return list;
 }
 
-// One key for the ways a letter is written as a target: heh with or
-// without its tatweel, alef with or without its hamza.
-QString key(QString s)
+// The ways a letter is written as a target: heh with or without its
+// tatweel, alef with or without its hamza.
+QStringList spellings(const QString &letter, const QString &mark = QString())
 {
-    s.remove(QChar(0x0640));
-    if (s.startsWith(QChar(0x0627)))
-        s[0] = QChar(0x0623);
-    return s;
+    QStringList list{letter + mark};
+    if (letter.endsWith(QChar(0x0640)))
+        list << letter.chopped(1) + mark;
+    if (letter == QString(QChar(0x0623)))
+        list << QString(QChar(0x0627)) + mark;
+    return list;
 }
 
 // How many tries of a letter make its share count for "practise next".
@@ -50,29 +52,20 @@ constexpr int PractiseAtMost = 5;
 Report buildReport(const Record &record, std::optional<qint64> child, QDate today, int weeks)
 {
     Report report;
-    QHash<QString, LetterShare> byTarget;
     const QDate first = today.addDays(1 - 7 * std::max(weeks, 1));
     const QDateTime from = first.startOfDay();
 
     RecordStore *store = record.ensureOpen(false) ? record.m_store.get() : nullptr;
     if (store) {
         store->resetFailure();
-        for (const LetterShare &s : store->lastTries(child, TriesCounted)) {
-            // Two spellings of one letter: the later tries are not known
-            // apart here, so the one with more of them stands.
-            LetterShare &k = byTarget[key(s.letter)];
-            if (s.tries > k.tries)
-                k = s;
-        }
         report.confusions = store->confusions(child);
     }
-
     for (const QString &letter : alphabet()) {
-        LetterShare share = byTarget.value(key(letter));
+        LetterShare share = store ? store->lastTries(child, spellings(letter), TriesCounted) : LetterShare();
         share.letter = letter;
         report.letters.append(share);
         for (const QString &mark : marks()) {
-            LetterShare form = byTarget.value(key(letter + mark));
+            LetterShare form = store ? store->lastTries(child, spellings(letter, mark), TriesCounted) : LetterShare();
             form.letter = letter + mark;
             report.forms.append(form);
         }
