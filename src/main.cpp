@@ -51,9 +51,11 @@ int main(int argc, char *argv[])
         return *status;
     if (!options.report.isEmpty()) {
         // Files only: no window, and no display needed.
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (!startup::missingDisplayReason(argc, argv).isEmpty())
+            qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication app(argc, argv);
         QApplication::setApplicationName(QStringLiteral("huruf"));
+        commandline::read(QApplication::arguments(), options);
         fonts::install();
         Record record;
         return reportfiles::write(record, options.report, options.csv, options.pdf);
@@ -72,7 +74,9 @@ int main(int argc, char *argv[])
     // Only when HURUF_TRACE asks: first frames, repaints and ticks.
     trace::install();
     fonts::install();
-    // Each child's record, opened only where a child was ever made.
+    // Each child's record, opened only where a child was ever made. The
+    // child's name as the system gives it (whole on Windows too).
+    commandline::read(QApplication::arguments(), options);
     Record record;
     if (const std::optional<int> status = gamestart::choosePlayer(record, options.child))
         return *status;

@@ -55,6 +55,11 @@ std::optional<int> read(int argc, char **argv, Options &options)
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    return read(arguments, options);
+}
+
+std::optional<int> read(const QStringList &arguments, Options &options)
+{
     QCommandLineParser parser;
     // -platform and -display are spelt with one dash, as Qt spells them.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -28,5 +29,9 @@ inline constexpr int StatusOk = 0, StatusNoDisplay = 1, StatusUsage = 2;
 // to end with at once (after printing the help, the version, or one line
 // naming what is wrong and the usage hint), or nothing to start the game.
 std::optional<int> read(int argc, char **argv, Options &options);
+// The same from the application's own arguments, once it stands: on Windows
+// they come whole from the system, where argv has a name in the machine's
+// code page (an Arabic name as question marks).
+std::optional<int> read(const QStringList &arguments, Options &options);
 
 } // namespace commandline

@@ -19,6 +19,7 @@
 # A failure leaves WORKDIR with the screenshots (both pictures and their
 # difference), the trace and the game's output.
 import array
+import csv
 import os
 import re
 import shutil
@@ -611,8 +612,59 @@ def scenario_no_sound(workdir, exe):
         wine.stop()
 
 
+def scenario_record(workdir, setup, linux):
+    """A child's answers under Windows: kept across restarts of the game, and
+    by an uninstall (a teacher who reinstalls loses nothing)."""
+    wine = Wine(workdir)
+    wine.make()
+    wine.run(["wine", setup, "/S"], check=True)
+    wine.wait()
+    users = [u for u in os.listdir(wine.c("users")) if u.lower() != "public"]
+    data = wine.c(f"users/{users[0]}/AppData/Roaming/huruf")
+    os.makedirs(data)
+    record = os.path.join(data, "record.sqlite")
+    # The child is made by the Linux build's helper: the file is the same.
+    subprocess.run([os.path.join(os.path.dirname(linux), "huruf-child-fixture"), record, "سامي"], check=True)
+    exe = wine.c("Program Files/Huruf/huruf.exe")
+    out = os.path.join(workdir, "sami.csv")
+
+    def answers():
+        if os.path.exists(out):
+            os.remove(out)
+        done = subprocess.run(["wine", exe, "--report", "سامي", "--csv", winpath(out)], env=wine.env,
+                              capture_output=True, timeout=120)
+        wine.wait()
+        expect("--report's status", done.returncode, 0)
+        with open(out, encoding="utf-8-sig", newline="") as f:
+            return [(r["target"], r["clicked"], r["right"]) for r in csv.DictReader(f) if r["clicked"]]
+    expect("answers before playing", answers(), [])
+
+    win = Session(workdir, "windows")
+    try:
+        win.start_x()
+        win.start_game(["wine", exe, "--child", "سامي"], wine.env, winpath(win.trace),
+                       cwd=os.path.dirname(exe))
+        play_session(win)
+    finally:
+        win.stop()
+        wine.wait()
+    played = answers()
+    # Each drill answered right, then wrong.
+    expect("right and wrong answers kept", [r for _, _, r in played], ["1", "0", "1", "0"])
+    log(f"ok: {len(played)} answers kept after the game ended: {played}")
+
+    wine.run(["wine", wine.c("Program Files/Huruf/uninstall.exe"), "/S"], check=True)
+    wine.wait()
+    if not os.path.exists(record):
+        raise Failure("uninstalling removed the children's record")
+    wine.run(["wine", setup, "/S"], check=True)
+    wine.wait()
+    expect("the answers after uninstalling and installing again", answers(), played)
+    wine.stop()
+
+
 SCENARIOS = {"install": (scenario_install, 2), "sound": (scenario_sound, 1),
-             "no-sound": (scenario_no_sound, 1)}
+             "no-sound": (scenario_no_sound, 1), "record": (scenario_record, 2)}
 
 
 def main():
