@@ -153,8 +153,12 @@ void days(const Page &page, qreal x, qreal y, qreal width, qreal height, const R
     page.text(x, y, width, ReportWidget::tr("أكثر يوم: %1 محاولة").arg(locale.toString(most)), face(12), Faint);
     page.text(x, base + 2, width / 2,
               locale.toString(report.days.first().day, QStringLiteral("d MMM")), face(12), Faint);
-    page.text(x + width / 2, base + 2, width / 2,
-              locale.toString(report.days.last().day, QStringLiteral("d MMM")), face(12), Faint);
+    // Today under the last bar, at the far end.
+    page.p.setFont(face(12));
+    page.p.setPen(Faint);
+    page.p.drawText(page.box(x + width / 2, base + 2, width / 2, 20),
+                    int(page.rtl ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignTop,
+                    locale.toString(report.days.last().day, QStringLiteral("d MMM")));
 }
 
 } // namespace

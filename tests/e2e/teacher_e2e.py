@@ -100,6 +100,7 @@ def add_children(game, lang, names):
         game.find(w["new"], w["name"], "text").queryEditableText().setTextContents(name)
         if name == names[0]:
             game.press(game.find(w["new"], w["fish"], "check box"))
+            game.desktop.screenshot("child-dialog")
         game.press(game.find(w["new"], w["save"], "push button"))
         wait_for(f"{name} on the children's page", lambda: any(
             game.name(n) == name for n in game.all_nodes(game.find(page, w["children"], "list"))))
@@ -189,6 +190,9 @@ def scenario_record(desktop):
         raise
     log("ok: the report says", want)
     desktop.screenshot("teacher-report")
+    game.tap(game.find(page, "الأنشطة", "list item"))
+    game.find(page, "اسمع واختر الحرف", "check box", shown=True)
+    desktop.screenshot("teacher-activities")
     close_page(game, "ar")
 
     # --child: no question; an unknown child: one line, status 2.
