@@ -49,7 +49,7 @@ int main(int argc, char *argv[])
     if (const QString reason = startup::missingDisplayReason(argc, argv); !reason.isEmpty())
         return startup::refuse(reason);
     const double windowedScale = startup::takeScaleFactor();
-    AudioPlayer::setAsideUnusableRuntimeDir();
+    AudioPlayer::setAsideRuntimeDir(startup::unusableRuntimeDir());
     startup::PlatformStart platformStart(argc, argv);
     QApplication app(argc, argv);
     platformStart.started();
@@ -69,8 +69,9 @@ int main(int argc, char *argv[])
     installMuteKey(voice);
 
     FormRuntime runtime;
-    runtime.setWindowedScale(windowedScale);
     registerScreens(runtime, &voice);
+    // A scale factor is brought down where the windows would not fit.
+    runtime.setWindowedScale(startup::fitToScreen(windowedScale, largestWindow()));
     // In a browser, the page around the game (elsewhere nothing).
     host::adopt(runtime);
     // Full screen from the start, for a child at a projector or a big screen.

@@ -6,6 +6,7 @@
 #include "frmg15.h"
 #include "frmgameaaaa.h"
 #include "frmgameb.h"
+#include "twips.h"
 
 namespace {
 
@@ -30,4 +31,12 @@ void registerScreens(FormRuntime &runtime, Voice *voice)
     runtime.registerScreen(QString::fromLatin1(frmgameB::Name), drill<frmgameB>(voice));
     runtime.registerScreen(QString::fromLatin1(frmg15::Name), drill<frmg15>(voice));
     runtime.setStartScreen(QString::fromLatin1(frmgameAAAA::Name));
+}
+
+QSize largestWindow()
+{
+    QSize largest;
+    for (const WindowRow *w : {&frmgameAAAA::windowRow(), &frmgameB::windowRow(), &frmg15::windowRow()})
+        largest = largest.expandedTo(QSize(twipsToPixels(w->twipsClientWidth), twipsToPixels(w->twipsClientHeight)));
+    return largest;
 }
