@@ -254,8 +254,12 @@ bool startsOnX(int argc, char **argv)
 class SilentServerWatch
 {
 public:
+    ~SilentServerWatch() { stop(); }
     void start(const QString &display)
     {
+        if (m_thread.joinable())
+            return;
+        m_done = false;
         m_thread = std::thread([this, display] {
             std::unique_lock lock(m_mutex);
             if (m_ended.wait_for(lock, SlowStart, [this] { return m_done; }))
@@ -278,6 +282,7 @@ public:
         }
         m_ended.notify_one();
         m_thread.join();
+        m_thread = {};
     }
 
 private:
