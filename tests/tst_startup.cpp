@@ -168,7 +168,6 @@ void TestStartup::platformAsksForWhatTheUserDidNot()
         qputenv("QT_QPA_PLATFORM", platform);
     Argv a(options);
     startup::platform::prepareToolkit(a.argc(), a.argv.data());
-    startup::platform::toolkitStarted();
     const QByteArray got = qgetenv("QT_QPA_PLATFORM");
     if (wasSet)
         qputenv("QT_QPA_PLATFORM", saved);
