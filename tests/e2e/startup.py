@@ -21,6 +21,7 @@ from huruf_e2e import CLIENT, MENU, LETTERS, PLACES, TWIPS_PER_PIXEL, VOWELS
 from session import Failure, Session, die_with_parent, unused_display, wait_for
 
 REFUSED = "needs a graphical display"
+NOBODY = 65534  # Debian's user and group nobody
 
 
 def free_x_display():
@@ -372,7 +373,8 @@ def cases(workdir):
         ("the menu, alone, destroyed by another program", {}, {}, [], starts(menu_destroyed_ends)),
         ("the menu, alone, destroyed with no window manager", {"wm": False}, {}, [],
          starts(menu_destroyed_ends)),
-        *((f"the user's own runtime folder, HOME {name}", {}, {"HOME": home}, [], starts(runtime_folder_used))
+        *((f"the user's own runtime folder, HOME {name}", {}, {"HOME": home, "not_root": True}, [],
+           starts(runtime_folder_used))
           for name, home in (("unset", None), ("missing", "/nonexistent-home"), ("/", "/"))),
         ("a drill moved off the screen", {"wm": False}, {}, [], starts(drill_off_screen_comes_back)),
     ]
@@ -424,6 +426,20 @@ def run_case(huruf, workdir, name, server_opts, extra, options, outcome):
     extra = dict(extra)
     closed = extra.pop("closed", False)
     out_path = extra.pop("stdout", os.path.join(workdir, "stdout"))
+    # Run by root, the game is run as another user, so that a folder of the
+    # user's own is not also one of root's (as / and a HOME of / are).
+    user = NOBODY if extra.pop("not_root", False) and os.geteuid() == 0 else None
+    user_dir = None
+    if user is not None:
+        user_dir = tempfile.mkdtemp(prefix="huruf-user-")
+        os.chmod(user_dir, 0o755)
+        trace = os.path.join(user_dir, "trace")
+        open(trace, "w").close()
+        os.chown(trace, user, user)
+        env["HURUF_TRACE"] = trace
+        os.mkdir(os.path.join(user_dir, "runtime"), 0o700)
+        os.chown(os.path.join(user_dir, "runtime"), user, user)
+        env["XDG_RUNTIME_DIR"] = os.path.join(user_dir, "runtime")
     silent = None
     if extra.pop("silent_tcp", False):
         # Takes connections (the kernel does, with no accept) and never says a word.
@@ -461,9 +477,16 @@ def run_case(huruf, workdir, name, server_opts, extra, options, outcome):
             # With standard error closed the X connection would take
             # descriptor 2, and the toolkit's first warning (no
             # XDG_RUNTIME_DIR) would go into it.
+            def prepare():
+                die_with_parent()
+                if closed:
+                    os.close(2)
+                if user is not None:
+                    os.setgroups([])
+                    os.setgid(user)
+                    os.setuid(user)
             game = subprocess.Popen([huruf, *options], env=env, stdin=subprocess.DEVNULL, stdout=out,
-                                    stderr=err, preexec_fn=(lambda: (die_with_parent(), os.close(2)))
-                                    if closed else die_with_parent)
+                                    stderr=err, preexec_fn=prepare)
             if outcome[0] in ("refused", "answers"):
                 try:
                     game.wait(30)
@@ -517,6 +540,8 @@ def run_case(huruf, workdir, name, server_opts, extra, options, outcome):
             server.stop()
         if silent is not None:
             silent.close()
+        if user_dir is not None:
+            shutil.rmtree(user_dir, ignore_errors=True)
         for leftover in ("trace", "stderr", "stdout"):
             if os.path.exists(os.path.join(workdir, leftover)):
                 os.unlink(os.path.join(workdir, leftover))
