@@ -47,8 +47,9 @@ public:
     void setCallback(std::function<void(QWidget *)> callback) { m_callback = std::move(callback); }
 
 private:
-    // After the event, not inside the toolkit's handling of it. A window the
-    // game destroyed itself has a new native window by then, or none.
+    // Told after the event, not inside the toolkit's handling of it. A
+    // window the game destroyed itself has no longer that native window
+    // when the event comes, and is not told of.
     void tell(xcb_window_t window)
     {
         if (!m_callback)
