@@ -1,4 +1,5 @@
 // Huruf: start-up. Opens the menu; everything else happens in its handlers.
+#include "activities.h"
 #include "audioplayer.h"
 #include "commandline.h"
 #include "fonts.h"
@@ -70,7 +71,8 @@ int main(int argc, char *argv[])
 
     FormRuntime runtime;
     runtime.setWindowedScale(windowedScale);
-    registerScreens(runtime, &voice);
+    // The activities a teacher turned on, on the menu beside the drills.
+    registerScreens(runtime, &voice, registerActivities(runtime, ActivitySettings::load(), &voice));
     // In a browser, the page around the game (elsewhere nothing).
     host::adopt(runtime);
     // Full screen from the start, for a child at a projector or a big screen.

@@ -5,6 +5,7 @@
 #include "formruntime.h"
 #include "frmg15.h"
 #include "frmgameb.h"
+#include "picture.h"
 #include "pictures.h"
 
 #include <array>
@@ -23,6 +24,14 @@ constexpr std::array Layout{
     row::picture("Image1", NotArray, pictures::menuPhoto, 0, -120, 11340, 8265, flag::Stretch, "صورة"),
 };
 
+// The entries' column, left of the game's own buttons and as tall, wide
+// enough for a caption of three words in the same font; each picture inside
+// its button's right end.
+constexpr float EntryLeft = 300, EntryWidth = 4200, EntryHeight = 795;
+constexpr float EntryTops[] = {1680, 2580, 3480};
+constexpr float PictureSize = 675, PictureRoom = 60;
+constexpr int EntryFirstTab = 4;
+
 constexpr WindowRow Form{frmgameAAAA::Name, "اختر لعبة    مع تحياتي / فريق لعبة حروف",
                           11370, 6705, 0xC0C0C0, pictures::pencil, pictures::palms};
 
@@ -38,9 +47,31 @@ std::span<const ControlRow> frmgameAAAA::layout()
     return Layout;
 }
 
-frmgameAAAA::frmgameAAAA(FormRuntime &runtime)
-    : Screen(runtime, Form, Layout)
+std::vector<ControlRow> frmgameAAAA::layout(const std::vector<MenuEntry> &entries)
 {
+    Q_ASSERT(entries.size() <= std::size(EntryTops));
+    std::vector<ControlRow> rows(Layout.begin(), Layout.end() - 1);
+    for (int i = 0; i < int(entries.size()); ++i) {
+        const float top = EntryTops[i];
+        rows.push_back(row::picture("Image2", i, entries[i].picture, EntryLeft + EntryWidth - PictureSize - PictureRoom,
+                                    top + (EntryHeight - PictureSize) / 2, PictureSize, PictureSize, flag::Stretch,
+                                    "صورة"));
+        rows.push_back(row::button("Command5", i, entries[i].caption, 0x404000, EntryLeft, top, EntryWidth,
+                                   EntryHeight, Big, EntryFirstTab + i, Rtl));
+    }
+    rows.push_back(Layout.back());
+    return rows;
+}
+
+frmgameAAAA::frmgameAAAA(FormRuntime &runtime, std::vector<MenuEntry> entries)
+    : Screen(runtime, Form, entries.empty() ? std::span<const ControlRow>(Layout) : layout(entries))
+{
+    for (int i = 0; i < int(entries.size()); ++i) {
+        // The picture is part of its button: a click on it clicks the button.
+        control<Picture>("Image2", i)->setAttribute(Qt::WA_TransparentForMouseEvents);
+        connect(control<Button>("Command5", i), &Button::clicked, this,
+                [this, screen = QString::fromLatin1(entries[i].screen)] { this->runtime().ShowScreen(screen); });
+    }
     connect(control<Button>("Command1"), &Button::clicked, this,
             [this] { this->runtime().ShowScreen(QString::fromLatin1(frmg15::Name)); });
     connect(control<Button>("Command2"), &Button::clicked, this,
