@@ -207,10 +207,10 @@ void TestActivities::menuOffersTheActivitiesShown()
         }
         // As tall as the menu's own buttons.
         QCOMPARE(entry->height(), game.menu()->control<Button>("Command1")->height());
-        // Its picture clicks the button.
+        // Its picture, beside it, clicks it.
         auto *picture = game.menu()->control<Picture>("Image2", i);
-        QVERIFY(entry->geometry().contains(picture->geometry()));
-        QTest::mouseClick(entry, Qt::LeftButton, {}, picture->geometry().center() - entry->pos());
+        QVERIFY(!picture->geometry().intersects(entry->geometry()));
+        QTest::mouseClick(picture, Qt::LeftButton);
         Screen *opened = game.runtime.screen(screens[i]);
         QVERIFY2(opened && opened->isVisible(), qPrintable(screens[i]));
         static_cast<DrillScreen *>(opened)->backClick();

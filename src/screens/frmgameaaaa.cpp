@@ -8,6 +8,8 @@
 #include "picture.h"
 #include "pictures.h"
 
+#include <QMouseEvent>
+
 #include <array>
 
 namespace {
@@ -25,11 +27,11 @@ constexpr std::array Layout{
 };
 
 // The entries' column, left of the game's own buttons and as tall, wide
-// enough for a caption of three words in the same font; each picture inside
-// its button's right end.
-constexpr float EntryLeft = 300, EntryWidth = 4200, EntryHeight = 795;
+// enough for a caption of three words in the same font; each picture left
+// of its button (a button is drawn in front of any picture).
+constexpr float EntryLeft = 1200, EntryWidth = 3300, EntryHeight = 795;
 constexpr float EntryTops[] = {1680, 2580, 3480};
-constexpr float PictureSize = 675, PictureRoom = 60;
+constexpr float PictureSize = 795, PictureLeft = 300;
 constexpr int EntryFirstTab = 4;
 
 constexpr WindowRow Form{frmgameAAAA::Name, "اختر لعبة    مع تحياتي / فريق لعبة حروف",
@@ -53,9 +55,8 @@ std::vector<ControlRow> frmgameAAAA::layout(const std::vector<MenuEntry> &entrie
     std::vector<ControlRow> rows(Layout.begin(), Layout.end() - 1);
     for (int i = 0; i < int(entries.size()); ++i) {
         const float top = EntryTops[i];
-        rows.push_back(row::picture("Image2", i, entries[i].picture, EntryLeft + EntryWidth - PictureSize - PictureRoom,
-                                    top + (EntryHeight - PictureSize) / 2, PictureSize, PictureSize, flag::Stretch,
-                                    "صورة"));
+        rows.push_back(row::picture("Image2", i, entries[i].picture, PictureLeft, top, PictureSize, PictureSize,
+                                    flag::Stretch, "صورة"));
         rows.push_back(row::button("Command5", i, entries[i].caption, 0x404000, EntryLeft, top, EntryWidth,
                                    EntryHeight, Big, EntryFirstTab + i, Rtl));
     }
@@ -64,11 +65,11 @@ std::vector<ControlRow> frmgameAAAA::layout(const std::vector<MenuEntry> &entrie
 }
 
 frmgameAAAA::frmgameAAAA(FormRuntime &runtime, std::vector<MenuEntry> entries)
-    : Screen(runtime, Form, entries.empty() ? std::span<const ControlRow>(Layout) : layout(entries))
+    : Screen(runtime, Form, entries.empty() ? std::span<const ControlRow>(Layout) : layout(entries)),
+      m_entries(int(entries.size()))
 {
     for (int i = 0; i < int(entries.size()); ++i) {
-        // The picture is part of its button: a click on it clicks the button.
-        control<Picture>("Image2", i)->setAttribute(Qt::WA_TransparentForMouseEvents);
+        control<Picture>("Image2", i)->installEventFilter(this);
         connect(control<Button>("Command5", i), &Button::clicked, this,
                 [this, screen = QString::fromLatin1(entries[i].screen)] { this->runtime().ShowScreen(screen); });
     }
@@ -78,6 +79,19 @@ frmgameAAAA::frmgameAAAA(FormRuntime &runtime, std::vector<MenuEntry> entries)
             [this] { this->runtime().ShowScreen(QString::fromLatin1(frmgameB::Name)); });
     connect(control<Button>("Command3"), &Button::clicked, this,
             [this] { ExitAll(this->runtime(), ExitIndex); });
+}
+
+bool frmgameAAAA::eventFilter(QObject *watched, QEvent *event)
+{
+    // An entry's picture is part of its button: a click on it clicks the button.
+    if (event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+        for (int i = 0; i < m_entries; ++i)
+            if (watched == control<Picture>("Image2", i)) {
+                control<Button>("Command5", i)->click();
+                return true;
+            }
+    return Screen::eventFilter(watched, event);
 }
 
 void frmgameAAAA::closedByFrame()

@@ -30,4 +30,8 @@ public:
 
 protected:
     void closedByFrame() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    int m_entries;
 };
