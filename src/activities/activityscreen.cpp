@@ -8,6 +8,7 @@
 #include "helpring.h"
 #include "label.h"
 #include "targetcover.h"
+#include "trace.h"
 #include "voice.h"
 
 namespace {
@@ -105,5 +106,11 @@ ActivityScreen::ActivityScreen(FormRuntime &runtime, Kind kind, const ActivitySe
         return;
     DrillVoice::attach(*this, *voice);
     // A tap on the speaker says the letter again.
-    connect(cover, &TargetCover::tapped, this, [this, voice] { voice->say(clips::forCaption(target()->caption())); });
+    connect(cover, &TargetCover::tapped, this, [this, voice] {
+        const QString clip = clips::forCaption(target()->caption());
+        if (clip.isEmpty() || voice->isMuted())
+            return;
+        trace::say(this, clip.toLatin1().constData());
+        voice->say(clip);
+    });
 }

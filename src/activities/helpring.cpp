@@ -3,6 +3,7 @@
 
 #include "drillscreen.h"
 #include "label.h"
+#include "trace.h"
 #include "voice.h"
 
 #include <QEvent>
@@ -77,8 +78,10 @@ void HelpRing::sayTick()
 {
     m_sayTimer.stop();
     const QString clip = std::exchange(m_due, QString());
-    if (m_voice && !clip.isEmpty())
-        m_voice->say(clip);
+    if (!m_voice || clip.isEmpty() || m_voice->isMuted())
+        return;
+    trace::say(&m_screen, clip.toLatin1().constData());
+    m_voice->say(clip);
 }
 
 void HelpRing::fit()
