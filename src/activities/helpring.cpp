@@ -26,7 +26,7 @@ HelpRing *HelpRing::attach(DrillScreen &screen, Voice *voice)
 }
 
 HelpRing::HelpRing(DrillScreen &screen, Voice *voice)
-    : QWidget(&screen), m_screen(screen), m_voice(voice)
+    : QWidget(screen.choice(0)->parentWidget()), m_screen(screen), m_voice(voice)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAccessibleName(QStringLiteral("help"));
