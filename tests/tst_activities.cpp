@@ -111,13 +111,13 @@ void TestActivities::settingsKeptAndReadWithoutWriting()
     s.listenMark = true;
     s.help = false;
     s.waitForMe = ActivitySettings::Wait::Always;
-    s.letters = QStringLiteral("ثبx");
+    s.letters = QStringLiteral("ثبxا");
     s.save();
     const ActivitySettings read = ActivitySettings::load();
     QVERIFY(read.anyShown() && read.listenMark && !read.listenLetter && !read.help && read.tryAgain);
     QCOMPARE(read.waitForMe, ActivitySettings::Wait::Always);
     // In the groups' order, and only letters of the alphabet.
-    QCOMPARE(read.chosenLetters(), (QStringList{"ب", "ث"}));
+    QCOMPARE(read.chosenLetters(), (QStringList{"ب", "ث", "أ"}));
 }
 
 void TestActivities::pageEditsTheSettings_data()

@@ -108,9 +108,13 @@ QStringList ActivitySettings::allLetters()
 QStringList ActivitySettings::chosenLetters() const
 {
     const QStringList all = allLetters();
+    // Alif as a teacher may type it: the groups write it with its hamza.
+    QString typed = letters;
+    for (const QChar alif : {QChar(0x0627), QChar(0x0625), QChar(0x0622)})
+        typed.replace(alif, QChar(0x0623));
     QStringList chosen;
     for (const QString &letter : all)
-        if (letters.contains(letter))
+        if (typed.contains(letter))
             chosen << letter;
     return chosen.isEmpty() ? all : chosen;
 }
