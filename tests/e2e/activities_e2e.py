@@ -6,6 +6,7 @@
 #
 #   /usr/bin/python3 activities_e2e.py HURUF {menu,play}
 import os
+import shutil
 import subprocess
 import sys
 
@@ -34,12 +35,11 @@ RING = (0xFF, 0xD7, 0x00)  # the help's gold
 def write_settings(workdir, **values):
     """The teacher's settings as the game keeps them, in the test's own home."""
     folder = os.path.join(workdir, ".config", "huruf")
+    if not values:
+        shutil.rmtree(folder, ignore_errors=True)
+        return
     os.makedirs(folder, exist_ok=True)
     path = os.path.join(folder, "huruf.conf")
-    if values is None or not values:
-        if os.path.exists(path):
-            os.remove(path)
-        return
     with open(path, "w", encoding="utf-8") as f:
         f.write("[activities]\n")
         for key, value in values.items():
@@ -91,6 +91,8 @@ def scenario_menu(huruf, workdir):
 
     write_settings(workdir)
     run_desktop(huruf, workdir, look("fresh"))
+    expect("settings written by a game left alone", os.path.exists(os.path.join(workdir, ".config", "huruf")),
+           False)
     write_settings(workdir, help="false", tryAgain="false", waitForMe="always", letters="بت")
     run_desktop(huruf, workdir, look("none-shown"))
     write_settings(workdir, listenLetter="true", listenMark="true", letterForms="true")
