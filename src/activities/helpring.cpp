@@ -29,7 +29,6 @@ HelpRing::HelpRing(DrillScreen &screen, Voice *voice)
     : QWidget(screen.choice(0)->parentWidget()), m_screen(screen), m_voice(voice)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAccessibleName(QStringLiteral("help"));
     hide();
     m_ringTimer.setSingleShot(true);
     m_ringTimer.setInterval(RingMs);

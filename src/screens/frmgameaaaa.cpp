@@ -51,7 +51,8 @@ std::span<const ControlRow> frmgameAAAA::layout()
 
 std::vector<ControlRow> frmgameAAAA::layout(const std::vector<MenuEntry> &entries)
 {
-    Q_ASSERT(entries.size() <= std::size(EntryTops));
+    if (entries.size() > std::size(EntryTops))
+        qFatal("huruf: the menu has room for %d entries, not %d", int(std::size(EntryTops)), int(entries.size()));
     std::vector<ControlRow> rows(Layout.begin(), Layout.end() - 1);
     for (int i = 0; i < int(entries.size()); ++i) {
         const float top = EntryTops[i];
