@@ -10,7 +10,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -60,9 +62,15 @@ int choiceWith(DrillScreen *d, bool right)
     return -1;
 }
 
-QString configFolder()
+// Where the settings are kept: a file (Linux) or the registry (Windows).
+QSettings kept()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return QSettings(QStringLiteral("huruf"), QStringLiteral("huruf"));
+}
+
+bool nothingKept()
+{
+    return kept().allKeys().isEmpty() && !QFileInfo::exists(kept().fileName());
 }
 
 } // namespace
@@ -95,7 +103,11 @@ void TestActivities::initTestCase()
 
 void TestActivities::init()
 {
-    QDir(configFolder() + QStringLiteral("/huruf")).removeRecursively();
+    // Cleared only where something is kept: clearing writes.
+    QFile::remove(kept().fileName());
+    if (!kept().allKeys().isEmpty())
+        kept().clear();
+    QVERIFY(nothingKept());
 }
 
 void TestActivities::settingsKeptAndReadWithoutWriting()
@@ -105,7 +117,7 @@ void TestActivities::settingsKeptAndReadWithoutWriting()
     QVERIFY(fresh.help && fresh.tryAgain && fresh.shuffled);
     QCOMPARE(fresh.waitForMe, ActivitySettings::Wait::SlowestSpeed);
     QCOMPARE(fresh.chosenLetters().size(), 28);
-    QVERIFY2(!QDir(configFolder() + QStringLiteral("/huruf")).exists(), "reading wrote a file");
+    QVERIFY2(nothingKept(), "reading wrote the settings");
 
     ActivitySettings s;
     s.listenMark = true;
@@ -167,7 +179,7 @@ void TestActivities::menuWithNoActivityIsTodays()
     const QImage expected = today.menu()->grab().toImage();
     QCOMPARE(withNone.menu()->grab().toImage(), expected);
     QVERIFY(withNone.menu()->findChildren<Button *>().size() == today.menu()->findChildren<Button *>().size());
-    QVERIFY(!QDir(configFolder() + QStringLiteral("/huruf")).exists());
+    QVERIFY(nothingKept());
 }
 
 void TestActivities::menuOffersTheActivitiesShown_data()
