@@ -9,6 +9,7 @@ import os
 import shutil
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import huruf_e2e as e2e  # noqa: E402
@@ -126,6 +127,36 @@ def ring_seen(game, title, desktop, choice):
     return gold > w  # a ring all round is far more than one side's length
 
 
+def tap_speaker(game, title):
+    speaker = wait_for("the speaker", lambda: next(
+        (n for n in game.nodes(title) if game.name(n) == SPEAKER and game.showing(n)), None))
+    e = speaker.queryComponent().getExtents(game.pyatspi.DESKTOP_COORDS)
+    subprocess.run(["xdotool", "mousemove", str(e.x + e.width // 2), str(e.y + e.height // 2), "click", "1"],
+                   check=True)
+
+
+def keys(desktop, game, name, title):
+    """F11 and Ctrl+M on an activity: full screen and back, its speaker still
+    answering there; muted, the tap says nothing."""
+    game.activate(title)
+    game.key("F11")
+    wait_for("the activity covering the screen", lambda: e2e.covers_the_screen(game, title), timeout=30)
+    heard = len(says(desktop.trace))
+    tap_speaker(game, title)
+    wait_for("the tap said full screen", lambda: len(says(desktop.trace)) > heard)
+    game.key("F11")
+    wait_for("the activity in its window", lambda: not e2e.covers_the_screen(game, title), timeout=30)
+    game.key("ctrl+m")
+    presses = desktop.presses()
+    heard = len(says(desktop.trace))
+    tap_speaker(game, title)
+    wait_for("the tap reaching the game", lambda: desktop.presses() > presses)
+    time.sleep(0.5)  # what the tap would say is traced while the press is handled
+    expect("clips said after a tap while muted", says(desktop.trace)[heard:], [])
+    game.key("ctrl+m")
+    log(f"ok: {title}: F11 and Ctrl+M")
+
+
 def play(desktop, game, index, name, title):
     game.activate(MENU)
     game.click(MENU, f"entry{index}")
@@ -144,12 +175,8 @@ def play(desktop, game, index, name, title):
     turn = wait_for("the turn said", lambda: [c for w, c in says(desktop.trace) if w == name])[-1]
 
     if name != "frmLetterForms":
-        speaker = wait_for("the speaker", lambda: next(
-            (n for n in game.nodes(title) if game.name(n) == SPEAKER and game.showing(n)), None))
-        e = speaker.queryComponent().getExtents(game.pyatspi.DESKTOP_COORDS)
         heard = len(says(desktop.trace))
-        subprocess.run(["xdotool", "mousemove", str(e.x + e.width // 2), str(e.y + e.height // 2), "click", "1"],
-                       check=True)
+        tap_speaker(game, title)
         wait_for("the tap said", lambda: len(says(desktop.trace)) > heard)
         expect("the speaker's tap says the turn again", says(desktop.trace)[heard], (name, turn))
 
@@ -177,6 +204,8 @@ def scenario_play(huruf, workdir):
     def body(desktop, game):
         for index, (name, title) in enumerate(ACTIVITIES):
             play(desktop, game, index, name, title)
+            if index == 0:
+                keys(desktop, game, name, title)
             if index + 1 < len(ACTIVITIES):
                 game.click(title, "back")
                 wait_for("the menu alone", lambda: game.visible_frames() == [MENU])
