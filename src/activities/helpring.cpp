@@ -49,8 +49,11 @@ HelpRing::HelpRing(DrillScreen &screen, Voice *voice)
             over();
     });
     connect(&screen, &DrillScreen::fallStopped, this, over);
-    for (int k = 0; k < ChoiceCount; ++k)
-        screen.choice(k)->installEventFilter(this);
+    static_assert(ChoiceCount == 4);
+    for (int k = 0; k < ChoiceCount; ++k) {
+        m_choices[k] = screen.choice(k);
+        m_choices[k]->installEventFilter(this);
+    }
 }
 
 void HelpRing::ring(int choice)
@@ -94,7 +97,7 @@ void HelpRing::fit()
 bool HelpRing::eventFilter(QObject *watched, QEvent *event)
 {
     if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && m_choice >= 0
-        && watched == m_screen.choice(m_choice))
+        && watched == m_choices[m_choice])
         fit();
     return QWidget::eventFilter(watched, event);
 }

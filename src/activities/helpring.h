@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <array>
 #include <QTimer>
 #include <QWidget>
 
@@ -40,6 +41,9 @@ private:
     void fit();
 
     DrillScreen &m_screen;
+    // Kept apart from the screen: their events reach the filter while the
+    // screen is taken down.
+    std::array<QWidget *, 4> m_choices;
     Voice *m_voice;
     int m_choice = -1;
     QString m_due; // the clip sayTick says

@@ -28,7 +28,7 @@ QString bareLetter(const QString &caption)
 } // namespace
 
 TargetCover::TargetCover(DrillScreen &screen, Look look)
-    : QWidget(screen.target()), m_screen(screen), m_look(look)
+    : QWidget(screen.target()), m_screen(screen), m_target(screen.target()), m_look(look)
 {
     if (look == Look::Speaker) {
         m_speaker = QPixmap(QString::fromLatin1(pictures::speaker));
@@ -78,7 +78,7 @@ void TargetCover::fit()
 
 bool TargetCover::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_screen.target()) {
+    if (watched == m_target) {
         if (event->type() == QEvent::Resize)
             fit();
         else if (event->type() == QEvent::FontChange && m_look == Look::LetterForm)

@@ -41,6 +41,9 @@ private:
     void fit();
 
     DrillScreen &m_screen;
+    // Kept apart from the screen: its events reach the filter while the
+    // screen is taken down.
+    QWidget *m_target;
     Look m_look;
     QPixmap m_speaker;
     QString m_text;
