@@ -5,6 +5,7 @@
 #include "activitysettingspage.h"
 #include "gamefixture.h"
 #include "helpring.h"
+#include "host.h"
 #include "targetcover.h"
 #include "voice.h"
 
@@ -62,10 +63,10 @@ int choiceWith(DrillScreen *d, bool right)
     return -1;
 }
 
-// Where the settings are kept: a file (Linux) or the registry (Windows).
+// Where the settings are kept.
 QSettings kept()
 {
-    return QSettings(QStringLiteral("huruf"), QStringLiteral("huruf"));
+    return QSettings(host::settingsFormat(), QSettings::UserScope, QStringLiteral("huruf"), QStringLiteral("huruf"));
 }
 
 bool nothingKept()

@@ -2,6 +2,7 @@
 #include "activitysettings.h"
 
 #include "frmgameb.h"
+#include "host.h"
 
 #include <QSettings>
 
@@ -22,7 +23,7 @@ constexpr QChar Tatweel(0x0640);
 
 QSettings store()
 {
-    return QSettings(QStringLiteral("huruf"), QStringLiteral("huruf"));
+    return QSettings(host::settingsFormat(), QSettings::UserScope, QStringLiteral("huruf"), QStringLiteral("huruf"));
 }
 
 // A letter as the groups write it, without the tatweel that stands beside a

@@ -40,7 +40,7 @@ def write_settings(workdir, **values):
         shutil.rmtree(folder, ignore_errors=True)
         return
     os.makedirs(folder, exist_ok=True)
-    path = os.path.join(folder, "huruf.conf")
+    path = os.path.join(folder, "huruf.ini")
     with open(path, "w", encoding="utf-8") as f:
         f.write("[activities]\n")
         for key, value in values.items():

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-# The activities of the Windows build under wine: turned on in the registry
-# as the teacher's page keeps them, each opened from the menu and answered
+# The activities of the Windows build under wine: turned on in the settings
+# file as the teacher's page keeps them, each opened from the menu and answered
 # wrong (the help then names the right choice) and right; the exit ends the
 # game. What the game did is read from its trace, as wine_e2e.py reads it.
 #
@@ -17,7 +17,6 @@ import wine_e2e as w  # noqa: E402
 import activities_e2e as act  # noqa: E402
 from huruf_e2e import MENU, Failure, expect, log, wait_for  # noqa: E402
 
-SETTINGS_KEY = "HKCU\\Software\\huruf\\huruf\\activities"
 MARKS = ["\u064E", "\u0650", "\u064F", "\u0652"]  # the vowel drill's choice order
 GROUP1 = ["د", "ذ", "ر", "ز"]  # the letters' first group, in its choices' order
 for name, title in act.ACTIVITIES:
@@ -51,11 +50,15 @@ def play(s, index, name, title, clips):
 def scenario(workdir, exe):
     wine = w.Wine(workdir)
     wine.make()
-    for key in ("listenLetter", "listenMark", "letterForms"):
-        wine.run(["wine", "reg", "add", SETTINGS_KEY, "/v", key, "/t", "REG_SZ", "/d", "true", "/f"])
+    # The settings file where the game keeps it, %APPDATA%/huruf/huruf.ini.
     # Not shuffled: the choices stay where the test knows them.
-    wine.run(["wine", "reg", "add", SETTINGS_KEY, "/v", "shuffled", "/t", "REG_SZ", "/d", "false", "/f"])
-    wine.wait()
+    users = os.path.join(wine.prefix, "drive_c", "users")
+    for user in os.listdir(users):
+        roaming = os.path.join(users, user, "AppData", "Roaming")
+        if user != "Public" and os.path.isdir(roaming):
+            os.makedirs(os.path.join(roaming, "huruf"), exist_ok=True)
+            with open(os.path.join(roaming, "huruf", "huruf.ini"), "w", encoding="utf-8") as f:
+                f.write("[activities]\nlistenLetter=true\nlistenMark=true\nletterForms=true\nshuffled=false\n")
     s = w.Session(workdir, "activities")
     clips = w.captions_of_clips()
     try:
