@@ -95,6 +95,7 @@ private slots:
     void letterForms_data();
     void letterForms();
     void teachersLettersAreTheTargets();
+    void exitUnloadsTheLastLoadedFirst();
 };
 
 void TestActivities::initTestCase()
@@ -362,6 +363,23 @@ void TestActivities::teachersLettersAreTheTargets()
         QVERIFY(Game::tickToNewTurn(d));
         QVERIFY2(s.letters.contains(d->target()->caption()), qPrintable(d->target()->caption()));
     }
+}
+
+// An activity's exit button ends the game as the drills' does: every loaded
+// screen unloaded, the last loaded first, the activities among them.
+void TestActivities::exitUnloadsTheLastLoadedFirst()
+{
+    ActivityGame game(allShown());
+    game.open(Kind::LetterForms)->backClick();
+    game.runtime.ShowScreen(QString::fromLatin1(frmgameB::Name));
+    static_cast<DrillScreen *>(game.runtime.screen(QString::fromLatin1(frmgameB::Name)))->backClick();
+    ActivityScreen *last = game.open(Kind::ListenMark);
+    QStringList order;
+    connect(&game.runtime, &FormRuntime::screenUnloaded, this, [&](const QString &n) { order << n; });
+    QSignalSpy ended(&game.runtime, &FormRuntime::programEnded);
+    last->exitButton()->click();
+    QCOMPARE(order, (QStringList{"frmListenMark", "frmgameB", "frmLetterForms", "frmgameAAAA"}));
+    QCOMPARE(ended.count(), 1);
 }
 
 QTEST_MAIN(TestActivities)
