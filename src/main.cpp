@@ -1,4 +1,5 @@
 // Huruf: start-up. Opens the menu; everything else happens in its handlers.
+#include "activities.h"
 #include "audioplayer.h"
 #include "commandline.h"
 #include "fonts.h"
@@ -69,7 +70,8 @@ int main(int argc, char *argv[])
     installMuteKey(voice);
 
     FormRuntime runtime;
-    registerScreens(runtime, &voice);
+    // The activities a teacher turned on, on the menu beside the drills.
+    registerScreens(runtime, &voice, registerActivities(runtime, ActivitySettings::load(), &voice));
     // A scale factor is brought down where the windows would not fit.
     runtime.setWindowedScale(startup::fitToScreen(windowedScale, largestWindow()));
     // In a browser, the page around the game (elsewhere nothing).

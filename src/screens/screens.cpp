@@ -24,10 +24,11 @@ FormRuntime::Factory drill(Voice *voice)
 
 } // namespace
 
-void registerScreens(FormRuntime &runtime, Voice *voice)
+void registerScreens(FormRuntime &runtime, Voice *voice, std::vector<MenuEntry> entries)
 {
-    runtime.registerScreen(QString::fromLatin1(frmgameAAAA::Name),
-                           [](FormRuntime &rt) { return std::make_unique<frmgameAAAA>(rt); });
+    runtime.registerScreen(QString::fromLatin1(frmgameAAAA::Name), [entries = std::move(entries)](FormRuntime &rt) {
+        return std::make_unique<frmgameAAAA>(rt, entries);
+    });
     runtime.registerScreen(QString::fromLatin1(frmgameB::Name), drill<frmgameB>(voice));
     runtime.registerScreen(QString::fromLatin1(frmg15::Name), drill<frmg15>(voice));
     runtime.setStartScreen(QString::fromLatin1(frmgameAAAA::Name));

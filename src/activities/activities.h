@@ -1,0 +1,17 @@
+// Registers the activities the teacher turned on, and names their buttons
+// for the menu.
+#pragma once
+
+#include "activitysettings.h"
+#include "frmgameaaaa.h"
+
+#include <vector>
+
+class FormRuntime;
+class Voice;
+
+// The screens of the activities the settings show, registered with the
+// runtime, and the menu's entries for them in the menu's order (none when
+// none is shown).
+std::vector<MenuEntry> registerActivities(FormRuntime &runtime, const ActivitySettings &settings,
+                                          Voice *voice = nullptr);
