@@ -6,6 +6,7 @@
 #include "formruntime.h"
 #include "host.h"
 #include "mutekey.h"
+#include "record.h"
 #include "screen.h"
 #include "screens.h"
 #include "startup.h"
@@ -69,9 +70,13 @@ int main(int argc, char *argv[])
     voice.setMuted(options.mute);
     installMuteKey(voice);
 
+    // Each child's record; with no child made it is not even a file.
+    Record record;
+
     FormRuntime runtime;
     // The activities a teacher turned on, on the menu beside the drills.
-    registerScreens(runtime, &voice, registerActivities(runtime, ActivitySettings::load(), &voice));
+    registerScreens(runtime, &voice, &record,
+                    registerActivities(runtime, ActivitySettings::load(), &voice, &record));
     // A scale factor is brought down where the windows would not fit.
     runtime.setWindowedScale(startup::fitToScreen(windowedScale, largestWindow()));
     // In a browser, the page around the game (elsewhere nothing).

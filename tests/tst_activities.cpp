@@ -38,7 +38,7 @@ struct ActivityGame
 
     explicit ActivityGame(const ActivitySettings &settings)
     {
-        registerScreens(runtime, &voice, registerActivities(runtime, settings, &voice));
+        registerScreens(runtime, &voice, nullptr, registerActivities(runtime, settings, &voice));
         runtime.ShowScreen(QString::fromLatin1(frmgameAAAA::Name));
     }
     Screen *menu() const { return runtime.screen(QString::fromLatin1(frmgameAAAA::Name)); }

@@ -3,10 +3,12 @@
 #include "activities.h"
 
 #include "activityscreen.h"
+#include "drillrecorder.h"
 #include "formruntime.h"
 #include "pictures.h"
 
-std::vector<MenuEntry> registerActivities(FormRuntime &runtime, const ActivitySettings &settings, Voice *voice)
+std::vector<MenuEntry> registerActivities(FormRuntime &runtime, const ActivitySettings &settings, Voice *voice,
+                                          Record *record)
 {
     using Kind = ActivityScreen::Kind;
     const struct
@@ -25,8 +27,12 @@ std::vector<MenuEntry> registerActivities(FormRuntime &runtime, const ActivitySe
     for (const auto &a : all) {
         if (!a.shown)
             continue;
-        runtime.registerScreen(QString::fromLatin1(a.entry.screen), [kind = a.kind, settings, voice](FormRuntime &rt) {
-            return std::make_unique<ActivityScreen>(rt, kind, settings, voice);
+        runtime.registerScreen(QString::fromLatin1(a.entry.screen), [kind = a.kind, settings, voice, record,
+                                                                   screen = a.entry.screen](FormRuntime &rt) {
+            auto activity = std::make_unique<ActivityScreen>(rt, kind, settings, voice);
+            if (record)
+                DrillRecorder::attach(*activity, *record, QString::fromLatin1(screen));
+            return activity;
         });
         entries.push_back(a.entry);
     }

@@ -264,6 +264,7 @@ void DrillScreen::selectorClick(int index)
     m_advanceTimer->setEnabled(false);
     m_profile.load(*this, index);
     setTargetFromChoice(m_profile.clickTargetChoice);
+    emit materialLoaded(selector(index)->caption());
 }
 
 void DrillScreen::selectorGotFocus(int index)
@@ -271,6 +272,7 @@ void DrillScreen::selectorGotFocus(int index)
     m_profile.load(*this, index);
     if (m_profile.focusTargetChoice >= 0)
         setTargetFromChoice(m_profile.focusTargetChoice);
+    emit materialLoaded(selector(index)->caption());
 }
 
 void DrillScreen::backClick()

@@ -84,6 +84,9 @@ signals:
     // With help, after a wrong answer's answerChecked: the choice that was
     // right.
     void rightChoiceShown(int choice);
+    // A selector's click or focus loaded its group or letter into the
+    // choices (the material: the selector's caption).
+    void materialLoaded(const QString &material);
 
 protected:
     void closedByFrame() override;
