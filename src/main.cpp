@@ -1,4 +1,5 @@
 // Huruf: start-up. Opens the menu; everything else happens in its handlers.
+#include "activities.h"
 #include "audioplayer.h"
 #include "commandline.h"
 #include "fonts.h"
@@ -63,7 +64,7 @@ int main(int argc, char *argv[])
     if (const QString reason = startup::missingDisplayReason(argc, argv); !reason.isEmpty())
         return startup::refuse(reason);
     const double windowedScale = startup::takeScaleFactor();
-    AudioPlayer::setAsideUnusableRuntimeDir();
+    AudioPlayer::setAsideRuntimeDir(startup::unusableRuntimeDir());
     startup::PlatformStart platformStart(argc, argv);
     QApplication app(argc, argv);
     platformStart.started();
@@ -89,8 +90,11 @@ int main(int argc, char *argv[])
     installMuteKey(voice);
 
     FormRuntime runtime;
-    runtime.setWindowedScale(windowedScale);
-    registerScreens(runtime, &voice, &record);
+    // The activities a teacher turned on, on the menu beside the drills.
+    registerScreens(runtime, &voice, &record,
+                    registerActivities(runtime, ActivitySettings::load(), &voice, &record));
+    // A scale factor is brought down where the windows would not fit.
+    runtime.setWindowedScale(startup::fitToScreen(windowedScale, largestWindow()));
     // In a browser, the page around the game (elsewhere nothing).
     host::adopt(runtime);
     // Full screen from the start, for a child at a projector or a big screen.

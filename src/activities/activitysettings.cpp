@@ -2,6 +2,7 @@
 #include "activitysettings.h"
 
 #include "frmgameb.h"
+#include "host.h"
 
 #include <QSettings>
 
@@ -22,7 +23,7 @@ constexpr QChar Tatweel(0x0640);
 
 QSettings store()
 {
-    return QSettings(QStringLiteral("huruf"), QStringLiteral("huruf"));
+    return QSettings(host::settingsFormat(), QSettings::UserScope, QStringLiteral("huruf"), QStringLiteral("huruf"));
 }
 
 // A letter as the groups write it, without the tatweel that stands beside a
@@ -108,9 +109,13 @@ QStringList ActivitySettings::allLetters()
 QStringList ActivitySettings::chosenLetters() const
 {
     const QStringList all = allLetters();
+    // Alif as a teacher may type it: the groups write it with its hamza.
+    QString typed = letters;
+    for (const QChar alif : {QChar(0x0627), QChar(0x0625), QChar(0x0622)})
+        typed.replace(alif, QChar(0x0623));
     QStringList chosen;
     for (const QString &letter : all)
-        if (letters.contains(letter))
+        if (typed.contains(letter))
             chosen << letter;
     return chosen.isEmpty() ? all : chosen;
 }

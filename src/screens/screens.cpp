@@ -7,6 +7,7 @@
 #include "frmg15.h"
 #include "frmgameaaaa.h"
 #include "frmgameb.h"
+#include "twips.h"
 
 namespace {
 
@@ -27,11 +28,20 @@ FormRuntime::Factory drill(Voice *voice, Record *record, const char *activity)
 
 } // namespace
 
-void registerScreens(FormRuntime &runtime, Voice *voice, Record *record)
+void registerScreens(FormRuntime &runtime, Voice *voice, Record *record, std::vector<MenuEntry> entries)
 {
-    runtime.registerScreen(QString::fromLatin1(frmgameAAAA::Name),
-                           [](FormRuntime &rt) { return std::make_unique<frmgameAAAA>(rt); });
+    runtime.registerScreen(QString::fromLatin1(frmgameAAAA::Name), [entries = std::move(entries)](FormRuntime &rt) {
+        return std::make_unique<frmgameAAAA>(rt, entries);
+    });
     runtime.registerScreen(QString::fromLatin1(frmgameB::Name), drill<frmgameB>(voice, record, "letters"));
     runtime.registerScreen(QString::fromLatin1(frmg15::Name), drill<frmg15>(voice, record, "vowels"));
     runtime.setStartScreen(QString::fromLatin1(frmgameAAAA::Name));
+}
+
+QSize largestWindow()
+{
+    QSize largest;
+    for (const WindowRow *w : {&frmgameAAAA::windowRow(), &frmgameB::windowRow(), &frmg15::windowRow()})
+        largest = largest.expandedTo(QSize(twipsToPixels(w->twipsClientWidth), twipsToPixels(w->twipsClientHeight)));
+    return largest;
 }

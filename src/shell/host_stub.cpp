@@ -5,6 +5,11 @@ namespace host {
 
 void adopt(FormRuntime &) {}
 
+QSettings::Format settingsFormat()
+{
+    return QSettings::IniFormat;
+}
+
 void keepStorage() {}
 
 } // namespace host

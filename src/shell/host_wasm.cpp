@@ -181,4 +181,10 @@ void keepStorage()
     hurufKeepStorage();
 }
 
+QSettings::Format settingsFormat()
+{
+    // Qt's own for a page: its local storage, read and written at once.
+    return QSettings::NativeFormat;
+}
+
 } // namespace host
