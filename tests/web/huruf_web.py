@@ -731,6 +731,13 @@ def wait_window(game, name):
         raise
 
 
+def kept(game):
+    """Until the game's last copy into the browser's storage has ended (a
+    page left during one would lose what it was copying)."""
+    wait_for("the record in the browser's storage", lambda: game.browser.evaluate(
+        "!!hurufGame.hurufKeep && !hurufGame.hurufKeep.busy && !hurufGame.hurufKeep.again"))
+
+
 def scenario_record(game, args):
     """A child made at #teacher and a drill played survive a reload and an
     offline start."""
@@ -742,14 +749,32 @@ def scenario_record(game, args):
     wait_window(game, page)
     press(game, control(game, page, "Add a child", "Button"))
     wait_window(game, new)
-    press(game, control(game, new, "Child's name", "EditableText"))
-    for letter in "سامي":
-        b.call("Input.dispatchKeyEvent", type="keyDown", key=letter, text=letter)
-        b.call("Input.dispatchKeyEvent", type="keyUp", key=letter)
-    wait_for("the name typed", lambda: control(game, new, "Child's name", "EditableText")["text"] == "سامي")
+    wait_for("the child's dialog in front", lambda: game.active() == new)
+
+    def typed():
+        return control(game, new, "Child's name", "EditableText")["text"]
+    # On a loaded machine the first keys can come before the field has the
+    # focus its click gives: typed again over what was taken.
+    for _ in range(3):
+        press(game, control(game, new, "Child's name", "EditableText"))
+        for _ in typed():
+            b.call("Input.dispatchKeyEvent", type="rawKeyDown", key="Backspace", code="Backspace",
+                   windowsVirtualKeyCode=8, nativeVirtualKeyCode=8)
+            b.call("Input.dispatchKeyEvent", type="keyUp", key="Backspace", code="Backspace",
+                   windowsVirtualKeyCode=8, nativeVirtualKeyCode=8)
+        for letter in "سامي":
+            b.call("Input.dispatchKeyEvent", type="keyDown", key=letter, text=letter)
+            b.call("Input.dispatchKeyEvent", type="keyUp", key=letter)
+        try:
+            wait_for("the name typed", lambda: typed() == "سامي", timeout=10)
+            break
+        except Failure:
+            log(f"   the field took {typed()!r}; typing again")
+    expect("the name typed", typed(), "سامي")
     press(game, control(game, new, "Save", "Button"))
     control(game, page, "سامي", "ListItem")
     log("ok: a child made on the teacher's page")
+    kept(game)
 
     # Who is playing, in a page started afresh: the child, then the menu.
     game.mark = len(b.console)
@@ -761,6 +786,7 @@ def scenario_record(game, args):
     play_drill(game, LETTERS, "select4", lambda c: c == ["ط", "ظ", "و", "م"])
 
     # Kept by the browser: after a reload, and with the server gone.
+    kept(game)
     wait_for("the page under the service worker", lambda: b.evaluate("!!navigator.serviceWorker.controller"),
              timeout=60)
     game.server.stop()
