@@ -54,6 +54,7 @@ CHOICES = {LETTERS: ["ط", "ظ", "و", "م"], VOWELS: ["س\u064E", "س\u0650", "
 BLOCK, BLOCK_MOST, SOME, SOME_SHARE = 4, 0.40, 0.12, 0.01
 PROGRAM = "C:\\Program Files\\Huruf\\huruf.exe"
 SHORTCUT = "ProgramData/Microsoft/Windows/Start Menu/Programs/حروف.lnk"
+TEACHER_SHORTCUT = "ProgramData/Microsoft/Windows/Start Menu/Programs/حروف - صفحة المعلم.lnk"
 UNINSTALL_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Huruf"
 
 
@@ -473,6 +474,10 @@ def scenario_install(workdir, setup, linux):
         raise Failure("no Start-menu shortcut حروف")
     target = shortcut_target(link)
     expect("the shortcut's target", target, PROGRAM)
+    teacher = wine.c(TEACHER_SHORTCUT)
+    if not os.path.exists(teacher):
+        raise Failure("no Start-menu shortcut to the teacher's page")
+    expect("the teacher's shortcut's target", shortcut_target(teacher), PROGRAM)
     entry = wine.registry(UNINSTALL_KEY)
     if not entry:
         raise Failure("no entry in Apps & features")
