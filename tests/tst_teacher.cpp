@@ -19,6 +19,7 @@
 #include "whoisplaying.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QDirIterator>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -353,6 +354,26 @@ private slots:
         QVERIFY(practise && practise->isEnabled());
         practise->click();
         QCOMPARE(ActivitySettings::load().letters, next.join(QString()));
+    }
+
+    // A record that cannot be written says so once on the page, in a line
+    // the teacher sees, and the page goes on.
+    void problemShownOnThePage()
+    {
+        Record record(QStringLiteral("/proc/huruf-test/record.sqlite"));
+        TeacherPage page(record);
+        page.show();
+        QLabel *notice = nullptr;
+        for (QLabel *l : page.findChildren<QLabel *>()) {
+            if (l->accessibleName() == QStringLiteral("تنبيه"))
+                notice = l;
+        }
+        QVERIFY(notice);
+        QVERIFY(!notice->isVisible());
+        page.childrenPage()->addChild(QStringLiteral("سامي"), QStringLiteral("cat"));
+        QVERIFY(record.children().isEmpty());
+        QVERIFY(notice->isVisible());
+        QVERIFY(notice->text().contains(record.problem()));
     }
 
     // A parent's PDF is one page; a name no child has writes nothing.
