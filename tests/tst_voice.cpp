@@ -427,8 +427,7 @@ struct ServedWorker : SoundWorker
     QStringList served;
     void open(const QHash<QString, QString> &) override {}
     void close() override {}
-    void play(const QString &name) override { served << name; }
-    void stop() override { served << QStringLiteral("stop"); }
+    void serve(const QString &clip) override { served << (clip.isEmpty() ? QStringLiteral("stop") : clip); }
 };
 
 } // namespace
