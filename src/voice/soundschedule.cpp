@@ -130,12 +130,17 @@ void SoundSchedule::taken()
         reschedule();
         return;
     }
-    const qint64 latencyUs = resume();
     m_paused = false;
     m_playing = true;
-    if (m_promise)
-        m_promise(m_writingName.toLatin1().constData(), nowNs() + std::max<qint64>(latencyUs, 0) * 1000);
+    m_playingName = m_writingName;
     reschedule();
+    resume();
+}
+
+void SoundSchedule::heardIn(qint64 us)
+{
+    if (m_playing && m_promise)
+        m_promise(m_playingName.toLatin1().constData(), nowNs() + us * 1000);
 }
 
 void SoundSchedule::playedOut()

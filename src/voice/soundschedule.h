@@ -59,11 +59,11 @@ protected:
     // Drops all the stream holds. No taken() or playedOut() comes for what
     // was queued before.
     virtual void drop() = 0;
-    // Holds the stream where it is, and lets it play on; resume() returns
-    // the microseconds until a sample queued now is heard (-1: not known),
-    // and playedOut() follows once all of it has been heard.
+    // Holds the stream where it is, and lets it play on; after resume(),
+    // heardIn() once the sound system tells when the clip's first sample is
+    // heard, and playedOut() once all of it has been.
     virtual void pause() = 0;
-    virtual qint64 resume() = 0;
+    virtual void resume() = 0;
     // Closes the stream (and a connection that never became ready).
     virtual void closeStream() = 0;
     // Lets go of the sound system, at the end.
@@ -75,6 +75,7 @@ protected:
     void reached();     // the sound system answered: an output is there
     void streamReady(); // the stream opened by openStream() stands
     void taken();       // the clip written last is held, with nothing before it
+    void heardIn(qint64 us); // the clip playing is first heard this long from now
     void playedOut();   // the stream's clip has been heard to its end
     void lost();        // the output went away, or never came; the module has let go of it
 
@@ -102,6 +103,7 @@ private:
     qint64 m_askedAt = 0;       // when it was asked for
     const WavClip *m_writing = nullptr; // written, not yet taken
     QString m_writingName;
+    QString m_playingName;
     bool m_paused = false;      // the stream is held
     bool m_playing = false;     // its clip is being heard
     bool m_reaching = false;    // reach() has not been answered yet

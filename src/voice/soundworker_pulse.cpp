@@ -14,6 +14,7 @@
 #include <pulse/operation.h>
 #include <pulse/stream.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -84,7 +85,11 @@ protected:
 
     void write(const QByteArray &samples) override
     {
-        pa_stream_write(m_stream, samples.constData(), size_t(samples.size()), nullptr, 0, PA_SEEK_RELATIVE);
+        // From where the server reads: after a clip ran out the server's
+        // read index is past the last byte written, and a clip written
+        // after it would lose its first part.
+        pa_stream_write(m_stream, samples.constData(), size_t(samples.size()), nullptr, 0,
+                        PA_SEEK_RELATIVE_ON_READ);
         m_written = size_t(samples.size());
         // Answered once the server has read all sent before it: then it
         // holds the clip, and its timing says how far the sink is behind.
@@ -96,6 +101,7 @@ protected:
     {
         cancel(m_taking);
         cancel(m_draining);
+        cancel(m_timing);
         forget(pa_stream_flush(m_stream, nullptr, nullptr));
     }
 
@@ -105,7 +111,7 @@ protected:
         forget(pa_stream_cork(m_stream, 1, nullptr, nullptr));
     }
 
-    qint64 resume() override
+    void resume() override
     {
         forget(pa_stream_cork(m_stream, 0, nullptr, nullptr));
         // A clip shorter than what the server waits for before it starts.
@@ -116,13 +122,10 @@ protected:
         // last sample.
         cancel(m_draining);
         m_draining = pa_stream_drain(m_stream, &PulseWorker::drained, this);
-        // The stream holds the clip alone: its first sample is heard once
-        // the word to go has reached the server and the sink has played
-        // what it holds ahead.
-        const pa_timing_info *timing = pa_stream_get_timing_info(m_stream);
-        if (!timing)
-            return -1;
-        return qint64(timing->sink_usec) + qint64(timing->transport_usec);
+        // Where the server has got to once it plays: when the clip's first
+        // sample is heard.
+        cancel(m_timing);
+        m_timing = pa_stream_update_timing_info(m_stream, &PulseWorker::playing, this);
     }
 
     void closeStream() override
@@ -141,6 +144,7 @@ private:
         m_wantStream = false;
         cancel(m_taking);
         cancel(m_draining);
+        cancel(m_timing);
         if (pa_stream *stream = std::exchange(m_stream, nullptr)) {
             pa_stream_set_state_callback(stream, nullptr, nullptr);
             if (pa_stream_get_state(stream) == PA_STREAM_READY)
@@ -224,12 +228,30 @@ private:
         }
     }
 
-    static void timingUpdated(pa_stream *, int success, void *self)
+    static void timingUpdated(pa_stream *stream, int success, void *self)
     {
         auto *worker = static_cast<PulseWorker *>(self);
         forget(std::exchange(worker->m_taking, nullptr));
-        if (success)
-            worker->taken();
+        const pa_timing_info *timing = success ? pa_stream_get_timing_info(stream) : nullptr;
+        if (!timing)
+            return;
+        // Written where the server reads.
+        worker->m_clipStart = timing->read_index;
+        worker->taken();
+    }
+
+    static void playing(pa_stream *stream, int success, void *self)
+    {
+        auto *worker = static_cast<PulseWorker *>(self);
+        forget(std::exchange(worker->m_timing, nullptr));
+        const pa_timing_info *timing = success ? pa_stream_get_timing_info(stream) : nullptr;
+        if (!timing)
+            return;
+        // The sink's own latency, less what of the clip it has already read.
+        const qint64 read = timing->read_index - worker->m_clipStart;
+        const qint64 readUs = qint64(pa_bytes_to_usec(uint64_t(std::max<qint64>(read, 0)),
+                                                      pa_stream_get_sample_spec(stream)));
+        worker->heardIn(qint64(timing->sink_usec) + qint64(timing->transport_usec) - (read > 0 ? readUs : 0));
     }
 
     static void drained(pa_stream *, int success, void *self)
@@ -266,6 +288,8 @@ private:
     size_t m_written = 0;            // bytes of the clip written last
     pa_operation *m_taking = nullptr;   // until the server holds the clip
     pa_operation *m_draining = nullptr; // until it has played it out
+    pa_operation *m_timing = nullptr;   // until it tells where it plays
+    qint64 m_clipStart = 0;          // the stream's index of the clip's first byte
 };
 
 extern "C" Q_DECL_EXPORT SoundWorker *huruf_make_sound_worker(void (*say)(SoundNews), SoundPromise promise)

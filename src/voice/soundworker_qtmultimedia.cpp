@@ -98,17 +98,18 @@ protected:
             m_sink->suspend();
     }
 
-    qint64 resume() override
+    void resume() override
     {
         if (!m_sink)
-            return -1;
+            return;
         if (m_sink->state() == QAudio::SuspendedState)
             m_sink->resume();
         m_startUs = m_sink->processedUSecs();
         m_playing = true;
+        // Qt does not tell the sink's latency.
+        heardIn(0);
         feed();
         m_feed.start();
-        return -1; // Qt does not tell the sink's latency
     }
 
     void closeStream() override { closeSink(); }

@@ -13,6 +13,9 @@
 #   alif       the vowel drill's first turns, on alif: each of its four forms,
 #              as the sink played it, is nearest to itself among the four
 #              and far from the other three (warped mel-cepstral distance)
+#   long-0.37, long-1.5  the same on a sink of a long, fixed latency (0.37 s
+#              and 1.5 s): each clip heard whole where the server promised
+#              it, nothing of the clip before it, nothing after it was cut
 #   restart    the sound server killed mid-drill and back 2 s later: silent
 #              meanwhile, the voice heard again, one line each way
 #   restart-long  the same, the server back only 6 s later
@@ -39,7 +42,7 @@ sys.path.insert(0, HERE)
 import huruf_e2e as e2e  # noqa: E402
 from huruf_e2e import Failure, LETTERS, MENU, VOWELS, expect, log, wait_for  # noqa: E402
 from soundserver import (RATE, Recorder, SoundServer, clip_samples, first_loud,  # noqa: E402
-                         match, says)
+                         match, promises, recorder_for, says)
 
 # A clip must start sounding this soon after the game asks for it.
 MOST_LATENCY = 0.3
@@ -227,6 +230,87 @@ def scenario_turns(game, ctx):
     latencies = heard(asked, start, samples, time.monotonic(), ending)
     log(f"ok: {len(latencies)} clips heard whole, median latency "
         f"{sorted(latencies)[len(latencies) // 2] * 1000:.1f} ms")
+
+
+# A clip must be heard this close to the time the server promised (the
+# recording's own clock is good to a couple of milliseconds).
+PROMISE_SLACK = 0.006
+
+
+def kept_promises(promised, start, samples, until, ending=None):
+    """Checks that each clip started is heard whole where the server promised
+    it, up to the next one's promised start (a clip cut by the next stops
+    there, nothing of it heard after), and that nothing else sounds.
+    ending: (from, to) the times the game's end may cut what is heard."""
+    slack = int(PROMISE_SLACK * RATE)
+    covered = []
+    offsets = []
+    for i, (at, name) in enumerate(promised):
+        clip = clip_samples(name)
+        if clip is None:
+            raise Failure(f"{name}: played resampled, nothing to compare")
+        pos = int(round((at - start) * RATE))
+        ends = int(round(((promised[i + 1][0] if i + 1 < len(promised) else until) - start) * RATE))
+        n = min(len(clip), ends - pos - slack)
+        if ending and i + 1 == len(promised) and at + len(clip) / RATE > ending[0]:
+            # The last, cut by the end somewhere between the two.
+            n = min(n, int((ending[0] - at) * RATE))
+            ends = int((ending[1] - start) * RATE)
+        if n < 0.05 * RATE:
+            # Cut at once: only what follows is checked.
+            covered.append((pos, ends))
+            continue
+        best, d = max((match(samples[pos + d:pos + d + n], clip[:n]), d) for d in range(-3 * slack, 3 * slack + 1))
+        log(f"   {name}: heard {d / RATE * 1000:+.1f} ms off the promise, match {best:.4f}"
+            + ("" if n >= len(clip) else f", cut after {n / RATE:.2f} s"))
+        if best < LEAST_MATCH:
+            raise Failure(f"{name}: what was heard where promised is not the clip (match {best:.3f})")
+        if abs(d) > slack:
+            raise Failure(f"{name}: heard {d / RATE * 1000:+.1f} ms off the server's promise")
+        offsets.append(d / RATE)
+        # One cut by the next sounds up to where the next is heard.
+        covered.append((pos + d, ends if n < len(clip) else pos + d + n))
+    pos = 0
+    for s, e in sorted(covered) + [(len(samples), len(samples))]:
+        stray = first_loud(samples, pos, s)
+        if stray is not None:
+            at = start + stray / RATE
+            before = [f"{name} promised at {a:.3f}" for a, name in promised if a <= at][-1:]
+            raise Failure(f"sound nobody asked for at {at:.3f}"
+                          + (f" ({before[0]})" if before else " (before any clip)"))
+        pos = max(pos, e)
+    return offsets
+
+
+def scenario_long(game, ctx):
+    """Both drills at their fastest on a sink that holds a long while what it
+    is sent: every clip where the server promised it, whole or cut clean."""
+    latency = ctx.server.latency()
+    log(f"   the sink's latency: {latency * 1000:.0f} ms")
+    play_both(game)
+    clicked = time.monotonic()
+    game.click(VOWELS, "exit")
+    e2e.wait_ended(game)
+    ended = time.monotonic()
+    # What the sink still held when the game ended.
+    time.sleep(latency + 0.5)
+    until = time.monotonic()
+    start, samples = ctx.recorder.stop()
+    promised = promises(ctx.trace)
+    asked = says(ctx.trace)
+    if len(promised) < 6:
+        raise Failure(f"only {len(promised)} clips started")
+    # Each clip asked for at a turn is started, none let go as stale.
+    expect("clips started", [name for _, name in promised], [name for _, _, name in asked][:len(promised)])
+    late = [(p - a[0], name) for (p, name), a in zip(promised, asked)]
+    worst = max(late)
+    log(f"   heard at most {worst[0] * 1000:.0f} ms after asked for ({worst[1]})")
+    if worst[0] > latency + MOST_LATENCY:
+        raise Failure(f"{worst[1]} promised {worst[0]:.3f} s after it was asked for, "
+                      f"on a sink {latency:.3f} s behind")
+    offsets = kept_promises(promised, start, samples, until, (clicked + latency, ended + latency + PROMISE_SLACK))
+    log(f"ok: {len(offsets)} clips heard where promised, at most "
+        f"{max(map(abs, offsets)) * 1000:.1f} ms off")
 
 
 def scenario_muted(game, ctx):
@@ -473,6 +557,8 @@ SCENARIOS = {
     "turns": scenario_turns,
     "muted": scenario_muted,
     "alif": scenario_alif,
+    "long-0.37": scenario_long,
+    "long-1.5": scenario_long,
     "restart": scenario_restart,
     "restart-long": lambda game, ctx: scenario_restart(game, ctx, gone_for=6.0),
     "no-server": scenario_quiet,
@@ -490,7 +576,8 @@ def run(huruf, name, workdir):
     ctx = Context()
     ctx.workdir = workdir
     ctx.trace = os.path.join(workdir, "trace")
-    ctx.server = SoundServer(workdir)
+    # A pipe this deep, read at the clips' rate, holds 0.37 s and 1.49 s.
+    ctx.server = SoundServer(workdir, pipe_bytes={"long-0.37": 16384, "long-1.5": 65536}.get(name))
     ctx.recorder = None
     listener = None
     desktop = SoundDesktop(huruf, workdir, ["--mute"] if name == "muted" else [])
@@ -509,7 +596,7 @@ def run(huruf, name, workdir):
             os.environ.update(ctx.server.env, PULSE_SERVER=f"tcp:127.0.0.1:{listener.port}")
         else:
             ctx.server.start()
-            ctx.recorder = Recorder(ctx.server, os.path.join(workdir, "recording.raw"))
+            ctx.recorder = recorder_for(ctx.server, os.path.join(workdir, "recording.raw"))
             os.environ.update(ctx.server.env)
         os.environ["HURUF_TRACE"] = ctx.trace
         desktop.start()

@@ -3,7 +3,10 @@
 # what the sink plays, from its monitor with parec; and what is needed to
 # find the game's clips in a recording. Standard library only.
 import array
+import fcntl
 import os
+import struct
+import sys
 import subprocess
 import threading
 import time
@@ -14,6 +17,7 @@ from session import Failure, die_with_parent, wait_for
 HERE = os.path.dirname(os.path.abspath(__file__))
 VOICE = os.path.join(HERE, "..", "..", "src", "voice")
 RATE = 22050
+F_SETPIPE_SZ = 1031
 # Anything louder than this is sound; the clips are trimmed at -45 dB.
 LOUD = 300
 
@@ -23,7 +27,13 @@ class SoundServer:
     The test's own tools (the recorder, pactl) reach it on a socket of theirs,
     so that a server can stand and record before the game can find it."""
 
-    def __init__(self, workdir):
+    def __init__(self, workdir, pipe_bytes=None):
+        """pipe_bytes: a sink of a fixed, long latency instead of the null
+        sink: a FIFO the server writes the sink's samples into, this many
+        bytes deep, read at the clips' rate (PipeRecorder), as a Bluetooth
+        headset or an HDMI receiver holds what it is sent before playing it."""
+        self.pipe_bytes = pipe_bytes
+        self.fifo = None
         self.dir = os.path.join(workdir, "pulse")
         os.makedirs(self.dir, mode=0o700, exist_ok=True)
         self.socket = os.path.join(self.dir, "native")
@@ -35,20 +45,39 @@ class SoundServer:
                     "PULSE_RUNTIME_PATH": self.dir, "PULSE_STATE_PATH": self.dir}
         self.tools_env = dict(self.env, PULSE_SERVER="unix:" + self.tools_socket)
         self.proc = None
+        self.holder = None
 
     def start(self, open_to_game=True):
         """open_to_game: whether the game's socket is there at once, or only
         at open_to_game() (the server back, for the game, at that moment)."""
         env = dict(os.environ, **self.tools_env)
+        sink = f"module-null-sink sink_name=huruf format=s16le rate={RATE} channels=1"
+        if self.pipe_bytes:
+            # The pipe made, and held open, before the server opens it: the
+            # server takes its depth for the sink's latency when it loads.
+            self.fifo_path = path = os.path.join(self.dir, "sink.fifo")
+            if not os.path.exists(path):
+                os.mkfifo(path)
+            if self.fifo is None:
+                self.fifo = os.open(path, os.O_RDWR | os.O_NONBLOCK)
+                fcntl.fcntl(self.fifo, F_SETPIPE_SZ, self.pipe_bytes)
+            sink = f"module-pipe-sink sink_name=huruf file={path} format=s16le rate={RATE} channels=1"
         self.proc = subprocess.Popen(
             ["pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1", "--use-pid-file=no",
              "--log-target=file:" + os.path.join(self.dir, "log"),
-             "-L", f"module-null-sink sink_name=huruf format=s16le rate={RATE} channels=1",
+             "-L", sink,
              "-L", f"module-native-protocol-unix socket={self.tools_socket} auth-anonymous=1"],
             env=env, preexec_fn=die_with_parent,
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_for("the sound server", lambda: self.proc.poll() is None and subprocess.run(
             ["pactl", "info"], env=env, capture_output=True, timeout=5).returncode == 0)
+        if self.pipe_bytes:
+            # The pipe sink plays only while a stream does: silence, all the
+            # while, keeps it full as a device's buffer is.
+            self.holder = subprocess.Popen(
+                ["pacat", "--raw", "--format=s16le", f"--rate={RATE}", "--channels=1",
+                 "--stream-name=silence", "/dev/zero"],
+                env=env, preexec_fn=die_with_parent, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         if open_to_game:
             self.open_to_game()
 
@@ -57,7 +86,19 @@ class SoundServer:
                         f"socket={self.socket}", "auth-anonymous=1"],
                        env=dict(os.environ, **self.tools_env), check=True, capture_output=True, timeout=30)
 
+    def latency(self):
+        """The sink's latency as the server reports it, in seconds."""
+        out = subprocess.run(["pactl", "list", "sinks"], env=dict(os.environ, **self.tools_env),
+                             capture_output=True, text=True, timeout=30).stdout
+        for line in out.splitlines():
+            if line.strip().startswith("Latency:"):
+                return int(line.split()[1]) / 1e6
+        return None
+
     def stop(self):
+        if self.holder and self.holder.poll() is None:
+            self.holder.kill()
+            self.holder.wait()
         if self.proc and self.proc.poll() is None:
             self.proc.terminate()
             try:
@@ -119,6 +160,76 @@ class Recorder:
         return start, samples
 
 
+class PipeRecorder(Recorder):
+    """What the pipe sink plays, read from its FIFO at the clips' rate (as a
+    device plays it) by a process of its own, so that nothing the test does
+    holds it up; each chunk stamped as it is read: a sample is heard when it
+    leaves the pipe."""
+
+    def __init__(self, server, path):
+        self.path = path
+        self.stamps = path + ".chunks"
+        self.proc = subprocess.Popen([sys.executable, os.path.abspath(__file__), "read-pipe",
+                                      server.fifo_path, self.stamps], preexec_fn=die_with_parent)
+        wait_for("the recording to run", lambda: os.path.exists(self.stamps)
+                 and os.path.getsize(self.stamps) > 2 * RATE)
+
+    def snapshot(self):
+        # A chunk's first sample left the pipe when it was read.
+        with open(self.stamps, "rb") as f:
+            data = f.read()
+        samples, start, count, pos = array.array("h"), float("inf"), 0, 0
+        while pos + 12 <= len(data):
+            at, n = struct.unpack_from("<dI", data, pos)
+            if pos + 12 + n > len(data):
+                break
+            samples.frombytes(data[pos + 12:pos + 12 + n])
+            start = min(start, at - count / RATE)
+            count += n // 2
+            pos += 12 + n
+        return start, samples
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            self.proc.wait(5)
+        start, samples = self.snapshot()
+        with open(self.path, "wb") as f:
+            samples.tofile(f)
+        with open(self.path + ".start", "w") as f:
+            f.write(f"{start}\n")
+        return start, samples
+
+
+def read_pipe(fifo, out):
+    """The pipe reader's own process: the FIFO read at the clips' rate, each
+    chunk written out with the time it was read."""
+    import select
+    fd = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+    with open(out, "wb", buffering=0) as f:
+        began, taken = None, 0
+        while True:
+            time.sleep(0.001)
+            now = time.monotonic()
+            due = 4096 if began is None else int((now - began) * RATE) * 2 - taken
+            while due > 0:
+                select.select([fd], [], [], 0.05)
+                try:
+                    data = os.read(fd, due)
+                except BlockingIOError:
+                    continue
+                at = time.monotonic()
+                if began is None:
+                    began = at
+                taken += len(data)
+                due -= len(data)
+                f.write(struct.pack("<dI", at, len(data)) + data)
+
+
+def recorder_for(server, path):
+    return (PipeRecorder if server.pipe_bytes else Recorder)(server, path)
+
+
 def clip_samples(name):
     """The clip as the game embeds it: a teacher's recording first."""
     for folder in ("recorded", "clips"):
@@ -156,3 +267,19 @@ def says(trace):
             if len(parts) == 4 and parts[1] == "say":
                 out.append((int(parts[0]) / 1e9, parts[2], parts[3]))
     return out
+
+
+def promises(trace):
+    """(time heard, clip) of each clip the game started, as the server
+    promised it (the trace's "heard" lines)."""
+    out = []
+    with open(trace) as f:
+        for line in f:
+            parts = line.split()
+            if len(parts) == 4 and parts[1] == "heard":
+                out.append((int(parts[3]) / 1e9, parts[2]))
+    return out
+
+
+if __name__ == "__main__" and sys.argv[1:2] == ["read-pipe"]:
+    read_pipe(*sys.argv[2:4])
