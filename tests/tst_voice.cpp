@@ -568,7 +568,9 @@ void tst_Voice::schedule_data()
     QTest::newRow("not let play before the server holds it")
         << "reached right ready +100" << played << "";
     QTest::newRow("not rested while the server still plays it")
-        << "reached right ready taken +5000" << played + " resume" << "";
+        << "reached right ready taken heard 300 +799" << played + " resume" << "right@1000300";
+    QTest::newRow("held up past the promised end: dropped")
+        << "reached right ready taken heard 300 +799 +1" << played + " resume pause drop" << "right@1000300";
     QTest::newRow("cut by the next: held, dropped, then the next")
         << "reached right ready taken +100 wrong taken"
         << played + " resume pause drop write wrong resume" << "";

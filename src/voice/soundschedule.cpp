@@ -116,6 +116,7 @@ void SoundSchedule::start()
         return; // lost while it dropped
     m_writing = clip;
     m_writingName = m_wantedName;
+    m_writingSize = clip->samples.size();
     write(clip->samples);
 }
 
@@ -133,13 +134,21 @@ void SoundSchedule::taken()
     m_paused = false;
     m_playing = true;
     m_playingName = m_writingName;
+    m_playsFor = m_format.durationForBytes(m_writingSize) / 1000;
+    // Until the server tells when it is heard: as if at once, on a sink
+    // as slow as a stream may be in opening.
+    m_outBy = nowMs() + ReadyMs + m_playsFor + HeldUpMs;
     reschedule();
     resume();
 }
 
 void SoundSchedule::heardIn(qint64 us)
 {
-    if (m_playing && m_promise)
+    if (!m_playing)
+        return;
+    m_outBy = nowMs() + us / 1000 + m_playsFor + HeldUpMs;
+    reschedule();
+    if (m_promise)
         m_promise(m_playingName.toLatin1().constData(), nowNs() + us * 1000);
 }
 
@@ -217,6 +226,10 @@ void SoundSchedule::tick()
         lost();
         return;
     }
+    if (m_playing && now >= m_outBy) {
+        // The server was held up: heard now, the rest would be late.
+        stop();
+    }
     if (m_stream == Stream::Open && !m_playing && !m_writing && now - m_lastAskedAt >= QuietMs)
         shut();
     reschedule();
@@ -230,6 +243,8 @@ void SoundSchedule::reschedule()
         sooner(m_openedAt + ReadyMs);
     if (m_reaching)
         sooner(m_reachedFor + ReadyMs);
+    if (m_playing)
+        sooner(m_outBy);
     if (m_stream == Stream::Open && !m_playing && !m_writing)
         sooner(m_lastAskedAt + QuietMs);
     if (due < 0) {

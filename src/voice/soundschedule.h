@@ -27,6 +27,10 @@ public:
     // A stream not ready this long after it was asked for is taken for none:
     // a hung server holds up nothing.
     static constexpr int ReadyMs = 2000;
+    // A clip not played out this long after the server said it would be has
+    // been held up (the server stopped, or swamped): what is left of it is
+    // dropped, so that it is not heard late once the server goes on.
+    static constexpr int HeldUpMs = FreshMs;
 
     SoundSchedule(void (*say)(SoundNews), SoundPromise promise);
 
@@ -104,6 +108,7 @@ private:
     const WavClip *m_writing = nullptr; // written, not yet taken
     QString m_writingName;
     QString m_playingName;
+    qsizetype m_writingSize = 0;
     bool m_paused = false;      // the stream is held
     bool m_playing = false;     // its clip is being heard
     bool m_reaching = false;    // reach() has not been answered yet
@@ -111,5 +116,7 @@ private:
     bool m_reached = false;     // an output was found once
     bool m_lost = false;        // no output: plays silently
     qint64 m_triedAt = 0;       // the last try to open the output while lost
+    qint64 m_playsFor = 0;      // how long the clip playing sounds
+    qint64 m_outBy = 0;         // when it is to have played out, at the latest
 };
 

@@ -16,6 +16,9 @@
 #   long-0.37, long-1.5  the same on a sink of a long, fixed latency (0.37 s
 #              and 1.5 s): each clip heard whole where the server promised
 #              it, nothing of the clip before it, nothing after it was cut
+#   stall-3, stall-10  the sound server stopped (SIGSTOP) for 3 s and 10 s
+#              mid-drill, then continued: no clip asked for more than 250 ms
+#              before is heard, and the next turn's clip is heard on time
 #   restart    the sound server killed mid-drill and back 2 s later: silent
 #              meanwhile, the voice heard again, one line each way
 #   restart-long  the same, the server back only 6 s later
@@ -44,6 +47,10 @@ from huruf_e2e import Failure, LETTERS, MENU, VOWELS, expect, log, wait_for  # n
 from soundserver import (RATE, Recorder, SoundServer, clip_samples, first_loud,  # noqa: E402
                          match, promises, recorder_for, says)
 
+# A clip asked for longer ago than this is never heard (the game's).
+FRESH = 0.25
+# A clip is started this soon after the server takes it.
+PROMPT = 0.05
 # A clip must start sounding this soon after the game asks for it.
 MOST_LATENCY = 0.3
 # How far the recording's times may be off the game's.
@@ -313,6 +320,59 @@ def scenario_long(game, ctx):
         f"{max(map(abs, offsets)) * 1000:.1f} ms off")
 
 
+def scenario_stall(game, ctx, stalled_for):
+    """The sound server stopped mid-drill, as a swamped or suspended machine
+    stops it, and continued: what was asked for meanwhile is never heard."""
+    game.click(MENU, "letters")
+    game.activate(LETTERS)
+    e2e.start_fast(game, LETTERS)
+    time.sleep(3.0)
+    ctx.server.proc.send_signal(signal.SIGSTOP)
+    stopped = time.monotonic()
+    time.sleep(stalled_for)
+    # Continued well after the last turn's clip was asked for, and before
+    # the next: that clip comes to the server too late to be heard.
+    while time.monotonic() - says(ctx.trace)[-1][0] < 0.8:
+        time.sleep(0.01)
+    ctx.server.proc.send_signal(signal.SIGCONT)
+    continued = time.monotonic()
+    time.sleep(4.0)
+    ending = time.monotonic()
+    game.click(LETTERS, "exit")
+    e2e.wait_ended(game)
+    until = time.monotonic()
+    ctx.recorder.stop()
+    asked = says(ctx.trace)
+    promised = promises(ctx.trace)
+    during = [a for a in asked if stopped < a[0] < continued]
+    if len(during) < 2:
+        raise Failure(f"only {len(during)} clips asked for while the server was stopped")
+    # A clip the server takes only after it has gone on is let go, unless
+    # it was asked for no more than a moment before.
+    for at, name in promised:
+        if at > continued:
+            asked_at = [a for a, _, n in asked if n == name and a <= at][-1]
+            log(f"   {name} asked for {asked_at - continued:+.3f} s from the server's going on, "
+                f"promised {at - asked_at:.3f} s later")
+            if at - asked_at > FRESH + PROMPT:
+                raise Failure(f"{name} asked for at {asked_at:.3f} promised {at - asked_at:.2f} s later")
+    # What the server held when it stopped comes out in a burst as it goes
+    # on; the recording is timed from what came after.
+    start, samples = ctx.recorder.snapshot(since=continued + 0.05)
+    after = [a for a in asked if a[0] > continued - FRESH]
+    first = int((after[0][0] - start) * RATE) if after else len(samples)
+    stray = first_loud(samples, 0, first - int(CLOCK_SLACK * RATE))
+    if stray is not None:
+        raise Failure(f"sound at {start + stray / RATE:.3f}, {start + stray / RATE - continued:.2f} s after the "
+                      f"server went on, before any clip asked for since")
+    latencies = heard([a for a in after if a[0] > start], start, samples, until, ending)
+    game.desktop.game_err.seek(0)
+    lines = [line for line in game.desktop.game_err.read().splitlines() if line.strip()]
+    expect("what the game said", lines, [])
+    log(f"ok: {len(during)} clips asked for during a {stalled_for:.0f} s stall never heard, "
+        f"{len(latencies)} heard on time after it")
+
+
 def scenario_muted(game, ctx):
     game.click(MENU, "letters")
     game.activate(LETTERS)
@@ -559,6 +619,8 @@ SCENARIOS = {
     "alif": scenario_alif,
     "long-0.37": scenario_long,
     "long-1.5": scenario_long,
+    "stall-3": lambda game, ctx: scenario_stall(game, ctx, 3.0),
+    "stall-10": lambda game, ctx: scenario_stall(game, ctx, 10.0),
     "restart": scenario_restart,
     "restart-long": lambda game, ctx: scenario_restart(game, ctx, gone_for=6.0),
     "no-server": scenario_quiet,

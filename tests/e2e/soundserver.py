@@ -133,9 +133,11 @@ class Recorder:
                 return
             self.chunks.append((time.monotonic(), data))
 
-    def snapshot(self):
-        """(the time of the first sample, the samples) recorded so far."""
-        chunks = list(self.chunks)
+    def snapshot(self, since=None):
+        """(the time of the first sample, the samples) recorded so far; since:
+        only what arrived after that time (a server that stalled delivers what
+        it held up in a burst, which would throw the clock off)."""
+        chunks = [c for c in self.chunks if since is None or c[0] > since]
         samples = array.array("h", b"".join(c for _, c in chunks))
         # A chunk arrives some time after its last sample was played; the one
         # that came soonest tells best when the first sample was.
