@@ -537,8 +537,7 @@ def scenario_restart(game, ctx, gone_for=2.0):
     e2e.start_fast(game, LETTERS)
     time.sleep(3.0)
     # Killed as a crash or a logout kills it; its recorder goes with it.
-    ctx.server.proc.kill()
-    ctx.server.proc.wait()
+    ctx.server.kill()
     ctx.recorder.stop()
     gone = time.monotonic()
     # A restart of the server: back on the same socket a while later. Its
@@ -636,10 +635,14 @@ class Context:
 
 def run(huruf, name, workdir):
     ctx = Context()
+    # pw-: the same on PipeWire's PulseAudio server.
+    pipewire = name.startswith("pw-")
+    name = name.removeprefix("pw-")
     ctx.workdir = workdir
     ctx.trace = os.path.join(workdir, "trace")
     # A pipe this deep, read at the clips' rate, holds 0.37 s and 1.49 s.
-    ctx.server = SoundServer(workdir, pipe_bytes={"long-0.37": 16384, "long-1.5": 65536}.get(name))
+    ctx.server = SoundServer(workdir, pipe_bytes={"long-0.37": 16384, "long-1.5": 65536}.get(name),
+                             pipewire=pipewire)
     ctx.recorder = None
     listener = None
     desktop = SoundDesktop(huruf, workdir, ["--mute"] if name == "muted" else [])
@@ -671,7 +674,7 @@ def run(huruf, name, workdir):
 
 
 def main():
-    if len(sys.argv) != 3 or sys.argv[2] not in SCENARIOS:
+    if len(sys.argv) != 3 or sys.argv[2].removeprefix("pw-") not in SCENARIOS:
         sys.exit(f"usage: {sys.argv[0]} HURUF {{{','.join(SCENARIOS)}}}")
     # The game finds only the sound server the test starts.
     e2e.run_in_own_session(__file__, os.path.abspath(sys.argv[1]), sys.argv[2], "huruf-sound", run,

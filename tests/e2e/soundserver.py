@@ -27,8 +27,10 @@ class SoundServer:
     The test's own tools (the recorder, pactl) reach it on a socket of theirs,
     so that a server can stand and record before the game can find it."""
 
-    def __init__(self, workdir, pipe_bytes=None):
-        """pipe_bytes: a sink of a fixed, long latency instead of the null
+    def __init__(self, workdir, pipe_bytes=None, pipewire=False):
+        """pipewire: PipeWire with its PulseAudio server (pipewire-pulse) and
+        its session manager, as most Linux desktops now run, in place of
+        PulseAudio. pipe_bytes: a sink of a fixed, long latency instead of the null
         sink: a FIFO the server writes the sink's samples into, this many
         bytes deep, read at the clips' rate (PipeRecorder), as a Bluetooth
         headset or an HDMI receiver holds what it is sent before playing it."""
@@ -44,12 +46,17 @@ class SoundServer:
         self.env = {"PULSE_SERVER": "unix:" + self.socket, "PULSE_CLIENTCONFIG": config,
                     "PULSE_RUNTIME_PATH": self.dir, "PULSE_STATE_PATH": self.dir}
         self.tools_env = dict(self.env, PULSE_SERVER="unix:" + self.tools_socket)
+        self.pipewire = pipewire
         self.proc = None
         self.holder = None
+        self.graph = []  # PipeWire's own processes, beside its PulseAudio server
 
     def start(self, open_to_game=True):
         """open_to_game: whether the game's socket is there at once, or only
         at open_to_game() (the server back, for the game, at that moment)."""
+        if self.pipewire:
+            self._start_pipewire(open_to_game)
+            return
         env = dict(os.environ, **self.tools_env)
         sink = f"module-null-sink sink_name=huruf format=s16le rate={RATE} channels=1"
         if self.pipe_bytes:
@@ -81,7 +88,56 @@ class SoundServer:
         if open_to_game:
             self.open_to_game()
 
+    def _start_pipewire(self, open_to_game):
+        # A runtime folder of its own, where PipeWire's daemons find each
+        # other; its PulseAudio server listens on the tools' socket, and the
+        # game's socket is a link to it made at open_to_game().
+        runtime = os.path.join(self.dir, "pipewire")
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        env = dict(os.environ, XDG_RUNTIME_DIR=runtime, PIPEWIRE_RUNTIME_DIR=runtime,
+                   PULSE_RUNTIME_PATH=os.path.join(runtime, "pulse"))
+        log = open(os.path.join(self.dir, "log"), "a")
+
+        def spawn(*argv):
+            return subprocess.Popen(list(argv), env=env, preexec_fn=die_with_parent,
+                                    stdout=log, stderr=log)
+        self.graph = [spawn("pipewire")]
+        wait_for("PipeWire", lambda: os.path.exists(os.path.join(runtime, "pipewire-0")))
+        self.graph.append(spawn("wireplumber"))
+        self.proc = spawn("pipewire-pulse")
+        native = os.path.join(runtime, "pulse", "native")
+        tools = dict(os.environ, **self.tools_env)
+        wait_for("PipeWire's PulseAudio server", lambda: os.path.exists(native))
+        if os.path.lexists(self.tools_socket):
+            os.unlink(self.tools_socket)
+        os.symlink(native, self.tools_socket)
+        wait_for("the sound server", lambda: self.proc.poll() is None and subprocess.run(
+            ["pactl", "info"], env=tools, capture_output=True, timeout=5).returncode == 0)
+        # The whole graph at the clips' rate, so that nothing is resampled.
+        subprocess.run(["pw-metadata", "-n", "settings", "0", "clock.force-rate", str(RATE)],
+                       env=env, check=True, capture_output=True, timeout=30)
+        subprocess.run(["pactl", "load-module", "module-null-sink", "sink_name=huruf",
+                        "format=s16le", f"rate={RATE}", "channels=1"],
+                       env=tools, check=True, capture_output=True, timeout=30)
+        subprocess.run(["pactl", "set-default-sink", "huruf"], env=tools, check=True,
+                       capture_output=True, timeout=30)
+        if open_to_game:
+            self.open_to_game()
+
+    def kill(self):
+        """Killed as a crash or a logout kills it."""
+        for proc in [self.proc] + self.graph:
+            if proc and proc.poll() is None:
+                proc.kill()
+                proc.wait()
+        for path in (self.socket, self.tools_socket):
+            if self.pipewire and os.path.lexists(path):
+                os.unlink(path)
+
     def open_to_game(self):
+        if self.pipewire:
+            os.symlink(os.path.realpath(self.tools_socket), self.socket)
+            return
         subprocess.run(["pactl", "load-module", "module-native-protocol-unix",
                         f"socket={self.socket}", "auth-anonymous=1"],
                        env=dict(os.environ, **self.tools_env), check=True, capture_output=True, timeout=30)
@@ -99,6 +155,9 @@ class SoundServer:
         if self.holder and self.holder.poll() is None:
             self.holder.kill()
             self.holder.wait()
+        if self.pipewire:
+            self.kill()
+            return
         if self.proc and self.proc.poll() is None:
             self.proc.terminate()
             try:
