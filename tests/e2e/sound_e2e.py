@@ -57,6 +57,12 @@ MOST_LATENCY = 0.3
 CLOCK_SLACK = 0.02
 # And match what the sink played this closely (1 is the very same samples).
 LEAST_MATCH = 0.95
+# A clip that cuts the one before it starts this soon (it finds the stream
+# open and running).
+MOST_CUT_LATENCY = 0.015
+# What is heard is the clip at its own level, within this (a gain is
+# invisible to a normalised correlation).
+MOST_GAIN = 1.0
 # A clip cut shorter than this by the next one is only checked to sound: so
 # little of it tells too little from the next clip's start on a busy machine.
 LEAST_COMPARED = 0.25
@@ -155,13 +161,18 @@ def heard(asked, start, samples, until, ending=None):
             skip = int(0.1 * RATE)
             best, s, n = best_place(skip)
         latency = start + s / RATE - at
-        log(f"   {window} {name}: heard after {latency * 1000:.1f} ms, match {best:.4f}"
+        gain = level(samples[s + skip:s + skip + n], clip[skip:skip + n])
+        log(f"   {window} {name}: heard after {latency * 1000:.1f} ms, match {best:.4f}, {gain:+.2f} dB"
             + (f" from {skip / RATE:.2f} s" if skip else "")
             + ("" if skip + n >= len(clip) else f" up to {(skip + n) / RATE:.2f} s"))
         if best < LEAST_MATCH:
             raise Failure(f"{name}: what was heard is not the clip (match {best:.3f})")
         if latency > MOST_LATENCY:
             raise Failure(f"{name}: heard {latency:.3f} s after it was asked for")
+        if skip and latency > MOST_CUT_LATENCY:
+            raise Failure(f"{name}: cut the clip before it {latency * 1000:.0f} ms after it was asked for")
+        if abs(gain) > MOST_GAIN:
+            raise Failure(f"{name}: heard {gain:+.2f} dB off the clip's own level")
         if not skip:
             latencies.append(latency)
         # A clip cut short went on until the next one began to sound.
@@ -181,6 +192,13 @@ def heard(asked, start, samples, until, ending=None):
                           + (f" ({before[0]})" if before else " (before any clip)"))
         pos = max(pos, e)
     return latencies
+
+
+def level(heard, clip):
+    """How much louder what was heard is than the clip, in dB (RMS)."""
+    power = sum(v * v for v in heard) / max(1, len(heard))
+    own = sum(v * v for v in clip) / max(1, len(clip))
+    return 10 * math.log10(power / own) if power and own else -math.inf
 
 
 def silent(samples, start, since):
