@@ -19,6 +19,14 @@
 #   stall-3, stall-10  the sound server stopped (SIGSTOP) for 3 s and 10 s
 #              mid-drill, then continued: no clip asked for more than 250 ms
 #              before is heard, and the next turn's clip is heard on time
+#   slow-ready the server stopped for 0.5 s while the first clip's stream
+#              opens: that clip let go, the next heard at once, nothing said
+#   quiet      half a minute with no clip: no stream left on the server, and
+#              the next clip heard at once
+#   idle-menu  the menu left idle a few seconds: nothing said, the first
+#              clip heard at once
+#   retry      a server that takes each connection and drops it: the game
+#              tries again only for a clip, and at most every half second
 #   restart    the sound server killed mid-drill and back 2 s later: silent
 #              meanwhile, the voice heard again, one line each way
 #   restart-long  the same, the server back only 6 s later
@@ -391,6 +399,195 @@ def scenario_stall(game, ctx, stalled_for):
         f"{len(latencies)} heard on time after it")
 
 
+def first_heard(asked, start, samples):
+    """How long after the first clip was asked for it began to sound."""
+    at, _, name = asked[0]
+    ends = asked[1][0] if len(asked) > 1 else at + 1.0
+    first = first_loud(samples, int((at - start - CLOCK_SLACK) * RATE), int((ends - start) * RATE))
+    if first is None:
+        raise Failure(f"{name} asked for at {at:.3f} was never heard")
+    clip = clip_samples(name)
+    lead = first_loud(clip) if clip is not None else 0
+    return start + (first - lead) / RATE - at
+
+
+def stderr_lines(game):
+    game.desktop.game_err.seek(0)
+    return [line for line in game.desktop.game_err.read().splitlines() if line.strip()]
+
+
+def game_streams(server):
+    """The playback streams on the server (the game's is the only one)."""
+    out = subprocess.run(["pactl", "list", "sink-inputs", "short"], env=dict(os.environ, **server.tools_env),
+                         capture_output=True, text=True, timeout=30).stdout
+    return [line for line in out.splitlines() if line.strip()]
+
+
+# The first clip of a stream is heard this soon after it was asked for: the
+# stream is made at once, on a connection made at the start.
+MOST_FIRST_LATENCY = 0.05
+
+
+def scenario_idle_menu(game, ctx):
+    time.sleep(5.0)
+    play_fast(game, "letters", LETTERS, 1.0)
+    ending = time.monotonic()
+    game.click(LETTERS, "exit")
+    e2e.wait_ended(game)
+    start, samples = ctx.recorder.stop()
+    asked = says(ctx.trace)
+    heard(asked, start, samples, time.monotonic(), ending)
+    expect("what the game said", stderr_lines(game), [])
+    latency = first_heard(asked, start, samples)
+    log(f"   the first clip heard {latency * 1000:.1f} ms after it was asked for")
+    if latency > MOST_FIRST_LATENCY:
+        raise Failure(f"the first clip after an idle menu heard {latency * 1000:.0f} ms late")
+    log("ok: nothing said while the menu stood idle, the first clip at once")
+
+
+def scenario_slow_ready(game, ctx):
+    game.click(MENU, "letters")
+    game.activate(LETTERS)
+    game.click(LETTERS, "fast")
+    # The stream is made at the first clip: the server stops just before.
+    ctx.server.proc.send_signal(signal.SIGSTOP)
+    try:
+        game.click(LETTERS, "start")
+        first = wait_for("the first clip asked for", lambda: says(ctx.trace), timeout=10)[0]
+        time.sleep(max(0.0, first[0] + 0.5 - time.monotonic()))
+    finally:
+        ctx.server.proc.send_signal(signal.SIGCONT)
+    continued = time.monotonic()
+    time.sleep(5.0)
+    ending = time.monotonic()
+    game.click(LETTERS, "exit")
+    e2e.wait_ended(game)
+    until = time.monotonic()
+    ctx.recorder.stop()
+    # What the server held up comes out in a burst as it goes on: the
+    # recording is timed from what came after.
+    start, samples = ctx.recorder.snapshot(since=continued + 0.05)
+    asked = says(ctx.trace)
+    promised = promises(ctx.trace)
+    if promised and promised[0][1] == first[2] and promised[0][0] < asked[1][0]:
+        raise Failure(f"{first[2]}, asked for {continued - first[0]:.2f} s before the stream stood, "
+                      f"was played when it did")
+    # Nothing from the server's going on until the next clip, which is heard
+    # at once, as are those after it.
+    stray = first_loud(samples, 0, int((asked[1][0] - start - CLOCK_SLACK) * RATE))
+    if stray is not None:
+        raise Failure(f"sound at {start + stray / RATE - continued:.3f} s after the server went on, "
+                      "before the next clip")
+    latencies = heard(asked[1:], start, samples, until, ending)
+    expect("what the game said", stderr_lines(game), [])
+    log(f"ok: the clip asked for while the stream opened let go, {len(latencies)} heard at once after")
+
+
+# The stream is closed after this long with no clip (the game's), and
+# looked for a little after.
+QUIET = 30.0
+
+
+def scenario_quiet_close(game, ctx):
+    game.click(MENU, "letters")
+    game.activate(LETTERS)
+    e2e.start_fast(game, LETTERS)
+    time.sleep(2.0)
+    game.click(LETTERS, "start")  # stopped: no clip from now on
+    start_button = game.node_at(LETTERS, "start", "push button")
+    wait_for("the fall stopped", lambda: game.name(start_button) != e2e.STOP)
+    time.sleep(0.5)
+    last = says(ctx.trace)[-1][0]
+    time.sleep(1.0)
+    if not game_streams(ctx.server):
+        raise Failure("no stream on the server right after a clip")
+    time.sleep(max(0.0, last + QUIET + 1.0 - time.monotonic()))
+    left = game_streams(ctx.server)
+    if left:
+        raise Failure(f"{QUIET + 1:.0f} s after the last clip the server still holds {left}")
+    before = len(says(ctx.trace))
+    restarted = time.monotonic()
+    game.click(LETTERS, "start")
+    time.sleep(2.0)
+    ending = time.monotonic()
+    game.click(LETTERS, "exit")
+    e2e.wait_ended(game)
+    ctx.recorder.stop()
+    start, samples = ctx.recorder.snapshot(since=restarted)
+    again = says(ctx.trace)[before:]
+    heard(again, start, samples, time.monotonic(), ending)
+    latency = first_heard(again, start, samples)
+    log(f"   the first clip after the quiet heard {latency * 1000:.1f} ms after it was asked for")
+    if latency > MOST_FIRST_LATENCY:
+        raise Failure(f"the first clip after the quiet close heard {latency * 1000:.0f} ms late")
+    expect("what the game said", stderr_lines(game), [])
+    log("ok: no stream left after half a minute of quiet, the next clip at once")
+
+
+class Refuser:
+    """A sound server that is gone: its socket takes each connection and
+    drops it at once; each try is counted, with its time."""
+
+    def __init__(self, path):
+        self.sock = socket.socket(socket.AF_UNIX)
+        self.sock.bind(path)
+        self.sock.listen(8)
+        self.sock.settimeout(0.2)
+        self.tries = []
+        self.done = False
+        self.thread = threading.Thread(target=self._accept, daemon=True)
+        self.thread.start()
+
+    def _accept(self):
+        while not self.done:
+            try:
+                conn = self.sock.accept()[0]
+            except OSError:
+                continue
+            self.tries.append(time.monotonic())
+            conn.close()
+
+    def stop(self):
+        self.done = True
+        self.thread.join(2)
+        self.sock.close()
+
+
+# The game tries a lost output again no sooner than this after its last try.
+RETRY = 0.5
+
+
+def scenario_retry(game, ctx):
+    refuser = ctx.refuser
+    play_fast(game, "letters", LETTERS, 4.0)
+    game.click(LETTERS, "exit")
+    e2e.wait_ended(game)
+    refuser.stop()
+    tries = refuser.tries
+    asked = [a for a, _, _ in says(ctx.trace)]
+    log(f"   {len(tries)} tries, {len(asked)} clips asked for")
+    if not tries:
+        raise Failure("the game never tried the server")
+    for a, b in zip(tries, tries[1:]):
+        if b - a < RETRY - CLOCK_SLACK:
+            raise Failure(f"tried again {(b - a) * 1000:.0f} ms after the last try")
+    # After the try at the start, only a clip makes a try: each a moment
+    # after a clip was asked for, and every clip asked for once the pace
+    # allows finds one.
+    for t in tries[1:]:
+        if not any(0 <= t - a < 0.1 for a in asked):
+            raise Failure(f"a try at {t:.3f} with no clip asked for just before")
+    last = tries[0]
+    for a in asked:
+        if a - last >= RETRY + CLOCK_SLACK:
+            made = [t for t in tries if 0 <= t - a < 0.1]
+            if not made:
+                raise Failure(f"a clip asked for {a - last:.2f} s after the last try made none")
+            last = made[0]
+    expect("what the game said", stderr_lines(game), ["huruf: no sound output; playing silently"])
+    log(f"ok: {len(tries)} tries, each for a clip, none within {RETRY} s of another")
+
+
 def scenario_muted(game, ctx):
     game.click(MENU, "letters")
     game.activate(LETTERS)
@@ -638,6 +835,10 @@ SCENARIOS = {
     "long-1.5": scenario_long,
     "stall-3": lambda game, ctx: scenario_stall(game, ctx, 3.0),
     "stall-10": lambda game, ctx: scenario_stall(game, ctx, 10.0),
+    "slow-ready": scenario_slow_ready,
+    "quiet": scenario_quiet_close,
+    "idle-menu": scenario_idle_menu,
+    "retry": scenario_retry,
     "restart": scenario_restart,
     "restart-long": lambda game, ctx: scenario_restart(game, ctx, gone_for=6.0),
     "no-server": scenario_quiet,
@@ -674,6 +875,9 @@ def run(huruf, name, workdir):
                 runtime = os.path.join(workdir, "not-a-folder")
                 open(runtime, "w").close()
                 desktop.game_env["XDG_RUNTIME_DIR"] = runtime
+        elif name == "retry":
+            ctx.refuser = Refuser(ctx.server.socket)
+            os.environ.update(ctx.server.env)
         elif name.startswith("deaf"):
             listener = Listener()
             os.environ.update(ctx.server.env, PULSE_SERVER=f"tcp:127.0.0.1:{listener.port}")
@@ -688,7 +892,8 @@ def run(huruf, name, workdir):
     return e2e.run_guarded(desktop, body, DEADLINE, cleanups=(
         lambda: ctx.recorder and ctx.recorder.stop(),
         ctx.server.stop,
-        lambda: listener and listener.stop()))
+        lambda: listener and listener.stop(),
+        lambda: getattr(ctx, "refuser", None) and ctx.refuser.stop()))
 
 
 def main():
