@@ -119,8 +119,9 @@ class SoundServer:
         subprocess.run(["pactl", "load-module", "module-null-sink", "sink_name=huruf",
                         "format=s16le", f"rate={RATE}", "channels=1"],
                        env=tools, check=True, capture_output=True, timeout=30)
-        subprocess.run(["pactl", "set-default-sink", "huruf"], env=tools, check=True,
-                       capture_output=True, timeout=30)
+        # The sink stands a moment after it is loaded.
+        wait_for("the null sink", lambda: subprocess.run(
+            ["pactl", "set-default-sink", "huruf"], env=tools, capture_output=True, timeout=5).returncode == 0)
         if open_to_game:
             self.open_to_game()
 
