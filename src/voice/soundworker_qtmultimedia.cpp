@@ -77,12 +77,13 @@ protected:
         m_pending = qtsink::fed(m_clipFormat, samples);
         m_fedUs = m_sink->format().durationForBytes(qint32(m_pending.size()));
         m_playing = false;
+        m_holds = true;
         taken();
     }
 
     void drop() override
     {
-        if (!m_sink || (m_pending.isEmpty() && !m_playing))
+        if (!m_sink || !m_holds)
             return;
         // What a sink holds goes only with it.
         closeSink();
@@ -167,6 +168,7 @@ private:
         if (m_pending.isEmpty()
             && (m_sink->state() == QAudio::IdleState || m_sink->processedUSecs() - m_startUs >= m_fedUs)) {
             m_playing = false;
+            m_holds = false;
             m_feed.stop();
             playedOut();
         }
@@ -177,6 +179,7 @@ private:
         m_pending.clear();
         m_feed.stop();
         m_playing = false;
+        m_holds = false;
         if (QAudioSink *sink = std::exchange(m_sink, nullptr)) {
             m_io = nullptr;
             sink->disconnect(this);
@@ -193,6 +196,7 @@ private:
     qint64 m_fedUs = 0;           // how long what the clip was fed plays
     qint64 m_startUs = 0;         // the sink's count of what it played, at the clip's start
     bool m_playing = false;       // a clip is being fed and played
+    bool m_holds = false;         // the sink holds some of a clip not yet played out
     QTimer m_feed;                // feeds it on and asks how far it has played
 };
 
