@@ -17,6 +17,9 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
+# The layouts of the game's screens, from the build beside it.
+GAME = next((a for a in sys.argv[1:] if not a.startswith("-")), "huruf")
+os.environ.setdefault("HURUF_LAYOUTS", os.path.join(os.path.dirname(os.path.abspath(GAME)), "huruf-layouts"))
 import huruf_e2e as e2e  # noqa: E402
 import sound_e2e  # noqa: E402
 from soundserver import RATE, SoundServer, clip_samples, first_loud, recorder_for  # noqa: E402
@@ -120,7 +123,9 @@ def main():
             # Each run in a session bus and runtime folder of its own.
             out = subprocess.run(["dbus-run-session", "--", sys.executable, __file__, "--one", args.huruf,
                                   repr(server_args), workdir],
-                                 env=dict(os.environ, XDG_RUNTIME_DIR=workdir, HOME=workdir),
+                                 env={k: v for k, v in dict(os.environ, XDG_RUNTIME_DIR=workdir, HOME=workdir,
+                                                             XDG_CACHE_HOME=os.path.join(workdir, "cache")).items()
+                                      if k not in ("PULSE_SERVER", "PULSE_COOKIE", "PULSE_SINK")},
                                  capture_output=True, text=True)
             path = os.path.join(workdir, "figures")
             if out.returncode or not os.path.exists(path):

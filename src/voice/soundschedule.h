@@ -57,8 +57,8 @@ protected:
     // Opens a stream for clips of this format, running and empty; then
     // streamReady(), or lost().
     virtual void openStream(const WavFormat &format) = 0;
-    // Queues a clip at the end of the stream; then taken(), once the sound
-    // system holds it (and whatever it held before is dropped).
+    // Writes a clip into the held, emptied stream, from where the sound
+    // system reads; then taken(), once it holds the clip.
     virtual void write(const QByteArray &samples) = 0;
     // Drops all the stream holds. No taken() or playedOut() comes for what
     // was queued before.
