@@ -254,12 +254,28 @@ private:
         worker->heardIn(qint64(timing->sink_usec) + qint64(timing->transport_usec) - (read > 0 ? readUs : 0));
     }
 
-    static void drained(pa_stream *, int success, void *self)
+    static void drained(pa_stream *stream, int success, void *self)
     {
         auto *worker = static_cast<PulseWorker *>(self);
         forget(std::exchange(worker->m_draining, nullptr));
-        if (success)
+        if (!success)
+            return;
+        // A drain answered early (one the server still held from the clip
+        // before, say) is told apart by where the server has read to.
+        worker->m_draining = pa_stream_update_timing_info(stream, &PulseWorker::readTo, worker);
+    }
+
+    static void readTo(pa_stream *stream, int success, void *self)
+    {
+        auto *worker = static_cast<PulseWorker *>(self);
+        forget(std::exchange(worker->m_draining, nullptr));
+        const pa_timing_info *timing = success ? pa_stream_get_timing_info(stream) : nullptr;
+        if (!timing)
+            return;
+        if (timing->read_index >= worker->m_clipStart + qint64(worker->m_written))
             worker->playedOut();
+        else
+            worker->m_draining = pa_stream_drain(stream, &PulseWorker::drained, worker);
     }
 
     // The output is gone, or never came: lets go of the connection, and the

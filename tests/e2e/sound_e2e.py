@@ -291,7 +291,7 @@ def kept_promises(promised, start, samples, until, ending=None):
             ends = int((ending[1] - start) * RATE)
         if n < 0.05 * RATE:
             # Cut at once: only what follows is checked.
-            covered.append((pos, ends))
+            covered.append((pos - slack, ends))
             continue
         best, d = max((match(samples[pos + d:pos + d + n], clip[:n]), d) for d in range(-3 * slack, 3 * slack + 1))
         log(f"   {name}: heard {d / RATE * 1000:+.1f} ms off the promise, match {best:.4f}"
@@ -302,7 +302,11 @@ def kept_promises(promised, start, samples, until, ending=None):
             raise Failure(f"{name}: heard {d / RATE * 1000:+.1f} ms off the server's promise")
         offsets.append(d / RATE)
         # One cut by the next sounds up to where the next is heard.
-        covered.append((pos + d, ends if n < len(clip) else pos + d + n))
+        covered.append((min(pos + d, pos - slack), ends if n < len(clip) else pos + d + n))
+    if ending:
+        # A clip started as the game ends may be heard before its promise
+        # is written down; after the end, nothing.
+        covered.append((int((ending[0] - start) * RATE), int((ending[1] - start) * RATE)))
     pos = 0
     for s, e in sorted(covered) + [(len(samples), len(samples))]:
         stray = first_loud(samples, pos, s)
