@@ -16,6 +16,7 @@
 #include "voice.h"
 
 #include <QApplication>
+#include <QByteArray>
 
 #include <cstdio>
 #include <cstdlib>
@@ -85,6 +86,10 @@ int main(int argc, char *argv[])
     // The drills speak; --mute starts them silent and Ctrl+M switches.
     AudioPlayer player;
     g_player = &player;
+    // Each clip's line says when the sound system expects it heard.
+    AudioPlayer::setPromiseWatcher([](const char *clip, long long heardAtNs) {
+        trace::note("heard", (QByteArray(clip) + ' ' + QByteArray::number(heardAtNs)).constData());
+    });
     Voice voice(&player);
     voice.setMuted(options.mute);
     installMuteKey(voice);

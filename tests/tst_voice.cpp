@@ -4,6 +4,7 @@
 
 #include "audioplayer.h"
 #include "mutekey.h"
+#include "soundschedule.h"
 #include "soundworker.h"
 #include "voice.h"
 #include "wavclip.h"
@@ -107,6 +108,8 @@ private slots:
     void newestRequestWins_data();
     void newestRequestWins();
     void messageFilterGoesWithThePlayer();
+    void schedule_data();
+    void schedule();
 };
 
 // Each selector and each of its four choices as the target of a turn: the
@@ -427,8 +430,7 @@ struct ServedWorker : SoundWorker
     QStringList served;
     void open(const QHash<QString, QString> &) override {}
     void close() override {}
-    void play(const QString &name) override { served << name; }
-    void stop() override { served << QStringLiteral("stop"); }
+    void serve(const QString &clip) override { served << (clip.isEmpty() ? QStringLiteral("stop") : clip); }
 };
 
 } // namespace
@@ -484,6 +486,159 @@ void tst_Voice::messageFilterGoesWithThePlayer()
     qWarning("after the player");
     QVERIFY(qInstallMessageHandler(before) == keepMessage);
     QCOMPARE(g_messages, (QStringList{QStringLiteral("from the game"), QStringLiteral("after the player")}));
+}
+
+namespace {
+
+// What the fake module was told to do, and the lines said, in their order.
+QStringList g_calls;
+void keepNews(SoundNews news)
+{
+    g_calls << (news == SoundNews::NoOutput ? QStringLiteral("[no output]")
+               : news == SoundNews::Lost   ? QStringLiteral("[lost]")
+                                           : QStringLiteral("[back]"));
+}
+QStringList g_promises;
+void keepPromise(const char *clip, qint64 heardAtNs)
+{
+    g_promises << QStringLiteral("%1@%2").arg(QLatin1String(clip)).arg(heardAtNs / 1000000);
+}
+
+// A sound module that writes down each primitive the schedule calls, on a
+// clock the test moves; the test answers for the sound system.
+struct FakeModule : SoundSchedule
+{
+    FakeModule() : SoundSchedule(&keepNews, &keepPromise) {}
+    QStringList &calls = g_calls;
+    qint64 nowMsValue = 1000000;
+
+    // The test's side: a clip asked for, and the sound system's answers.
+    void askFor(const QString &clip) { serve(clip); }
+    using SoundSchedule::heardIn;
+    using SoundSchedule::lost;
+    using SoundSchedule::playedOut;
+    using SoundSchedule::reached;
+    using SoundSchedule::streamReady;
+    using SoundSchedule::taken;
+
+protected:
+    void reach() override { calls << QStringLiteral("reach"); }
+    void openStream(const WavFormat &) override { calls << QStringLiteral("open"); }
+    void write(const QByteArray &samples) override { calls << QStringLiteral("write %1").arg(name(samples)); }
+    void drop() override { calls << QStringLiteral("drop"); }
+    void pause() override { calls << QStringLiteral("pause"); }
+    void resume() override { calls << QStringLiteral("resume"); }
+    void closeStream() override { calls << QStringLiteral("close"); }
+    qint64 nowNs() const override { return nowMsValue * 1000000; }
+
+private:
+    static QString name(const QByteArray &samples)
+    {
+        for (const char *clip : {"right", "wrong"})
+            if (samples.size() == bytesOf(QLatin1String(clip)))
+                return QLatin1String(clip);
+        return QStringLiteral("?");
+    }
+    static qsizetype bytesOf(const QString &clip)
+    {
+        return readClips({{clip, clips::path(clip)}}).constFind(clip)->samples.size();
+    }
+};
+
+} // namespace
+
+// The one schedule every sound module plays by, through a module that only
+// writes down what it is told: a clip is let play only once the server holds
+// it and the stream rests only once the server says it has played out; the
+// newest clip cuts the one before; one asked for too long ago is never heard;
+// the stream closes after a long quiet; a lost output is said once, tried
+// again at a measured pace, and said back once a clip can be heard.
+void tst_Voice::schedule_data()
+{
+    // Steps: a clip's name (asked for), "-" (silence asked for), "+N" (the
+    // clock moves N ms, then the schedule's timer ticks), and the sound
+    // system's answers: "reached", "ready", "taken", "heard N" (in N ms),
+    // "out", "lost".
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("calls"); // the primitives called, and the lines said in []
+    QTest::addColumn<QString>("promises");
+    const QString played = QStringLiteral("reach open pause drop write right");
+    QTest::newRow("played out, then rests")
+        << "reached right ready taken heard 300 +600 out" << played + " resume pause" << "right@1000300";
+    QTest::newRow("not let play before the server holds it")
+        << "reached right ready +100" << played << "";
+    QTest::newRow("not rested while the server still plays it")
+        << "reached right ready taken heard 300 +799" << played + " resume" << "right@1000300";
+    QTest::newRow("held up past the promised end: dropped")
+        << "reached right ready taken heard 300 +799 +1" << played + " resume pause drop" << "right@1000300";
+    QTest::newRow("cut by the next: held, dropped, then the next")
+        << "reached right ready taken +100 wrong taken"
+        << played + " resume pause drop write wrong resume" << "";
+    QTest::newRow("silence stops it at once")
+        << "reached right ready taken +100 -" << played + " resume pause drop" << "";
+    QTest::newRow("the stream's first clip, fresh enough")
+        << "reached right +250 ready taken" << played + " resume" << "";
+    QTest::newRow("the stream's first clip, too old once it stands")
+        << "reached right +251 ready" << "reach open pause" << "";
+    QTest::newRow("a clip the server took too long to take")
+        << "reached right ready +300 taken" << played + " drop" << "";
+    QTest::newRow("closed after half a minute of quiet")
+        << "reached right ready taken +600 out +29399 +1"
+        << played + " resume pause close" << "";
+    QTest::newRow("the quiet counts from the last clip asked for")
+        << "reached right ready taken +600 out +20000 wrong taken +600 out +20000"
+        << played + " resume pause drop write wrong resume pause" << "";
+    QTest::newRow("after the close the next clip opens a stream")
+        << "reached right ready taken +600 out +30000 wrong"
+        << played + " resume pause close open" << "";
+    QTest::newRow("no output at the start: said once")
+        << "lost right +100 wrong" << "reach [no output]" << "";
+    QTest::newRow("a server that never answers")
+        << "+2000" << "reach close [no output]" << "";
+    QTest::newRow("a stream that never stands")
+        << "reached right +1999 +1" << "reach open close [lost]" << "";
+    QTest::newRow("lost, tried again at most every half second, then back")
+        << "reached right ready taken lost +100 wrong +399 right +1 wrong ready taken"
+        << played + " resume [lost] open [back] pause drop write wrong resume" << "";
+    QTest::newRow("lost twice before it is back: said once")
+        << "reached right ready lost +500 wrong lost +500 right lost"
+        << "reach open pause drop write right [lost] open open" << "";
+}
+
+void tst_Voice::schedule()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, calls);
+    QFETCH(QString, promises);
+    g_calls.clear();
+    g_promises.clear();
+    FakeModule module;
+    module.open({{QStringLiteral("right"), clips::path(QStringLiteral("right"))},
+                 {QStringLiteral("wrong"), clips::path(QStringLiteral("wrong"))}});
+    const QStringList words = steps.split(u' ');
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString &step = words[i];
+        if (step.startsWith(u'+')) {
+            module.nowMsValue += step.mid(1).toInt();
+            module.tick();
+        } else if (step == u"reached") {
+            module.reached();
+        } else if (step == u"ready") {
+            module.streamReady();
+        } else if (step == u"taken") {
+            module.taken();
+        } else if (step == u"heard") {
+            module.heardIn(words[++i].toLongLong() * 1000);
+        } else if (step == u"out") {
+            module.playedOut();
+        } else if (step == u"lost") {
+            module.lost();
+        } else {
+            module.askFor(step == u'-' ? QString() : step);
+        }
+    }
+    QCOMPARE(module.calls.join(u' '), calls);
+    QCOMPARE(g_promises.join(u' '), promises);
 }
 
 QTEST_MAIN(tst_Voice)

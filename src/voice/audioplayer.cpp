@@ -37,6 +37,8 @@ std::atomic<QThread *> g_soundThread{nullptr};
 // The runtime directory that was set aside, if one was.
 QString g_unusableRuntimeDir;
 QtMessageHandler g_previousHandler = nullptr;
+// Told of each clip started and when it is to be heard, on the sound thread.
+SoundPromise g_promise = nullptr;
 
 bool fromSound()
 {
@@ -96,6 +98,11 @@ void AudioPlayer::setAsideRuntimeDir(const QString &unusable)
         return;
     g_unusableRuntimeDir = unusable;
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(aside.path()));
+}
+
+void AudioPlayer::setPromiseWatcher(void (*watcher)(const char *clip, long long heardAtNs))
+{
+    g_promise = watcher;
 }
 
 AudioPlayer::AudioPlayer() : m_sound(std::make_unique<Sound>()) {}
@@ -167,7 +174,7 @@ void AudioPlayer::start(void (*loaded)())
         m_sound->soundThread = QThread::currentThread();
         g_soundThread = m_sound->soundThread;
         // Made here, so that it and all it makes belong to this thread.
-        m_sound->worker = make(&sayNews);
+        m_sound->worker = make(&sayNews, g_promise);
         SoundWorker *worker = m_sound->worker;
         m_sound->ready.release();
         worker->open(clipPaths);

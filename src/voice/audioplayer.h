@@ -16,6 +16,11 @@ class AudioPlayer : public ClipPlayer
 public:
     AudioPlayer();
 
+    // Before start(): told, on the sound thread, of each clip as it starts
+    // and when the sound system expects its first sample heard (monotonic
+    // nanoseconds).
+    static void setPromiseWatcher(void (*watcher)(const char *clip, long long heardAtNs));
+
     // Before the toolkit starts, given the runtime directory (XDG_RUNTIME_DIR)
     // where it cannot be used (not a folder, not the user's own), or nothing.
     // That is where the sound server would be found, and where Qt and the

@@ -106,6 +106,9 @@ struct AudioPlayer::Sound
 // A page has no runtime directory to set aside.
 void AudioPlayer::setAsideRuntimeDir(const QString &) {}
 
+// The page's Web Audio keeps its own time; nothing to tell.
+void AudioPlayer::setPromiseWatcher(void (*)(const char *, long long)) {}
+
 AudioPlayer::AudioPlayer() = default;
 
 AudioPlayer::~AudioPlayer()

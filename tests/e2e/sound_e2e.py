@@ -13,6 +13,20 @@
 #   alif       the vowel drill's first turns, on alif: each of its four forms,
 #              as the sink played it, is nearest to itself among the four
 #              and far from the other three (warped mel-cepstral distance)
+#   long-0.37, long-1.5  the same on a sink of a long, fixed latency (0.37 s
+#              and 1.5 s): each clip heard whole where the server promised
+#              it, nothing of the clip before it, nothing after it was cut
+#   stall-3, stall-10  the sound server stopped (SIGSTOP) for 3 s and 10 s
+#              mid-drill, then continued: no clip asked for more than 250 ms
+#              before is heard, and the next turn's clip is heard on time
+#   slow-ready the server stopped for 0.5 s while the first clip's stream
+#              opens: that clip let go, the next heard at once, nothing said
+#   quiet      half a minute with no clip: no stream left on the server, and
+#              the next clip heard at once
+#   idle-menu  the menu left idle a few seconds: nothing said, the first
+#              clip heard at once
+#   retry      a server that takes each connection and drops it: the game
+#              tries again only for a clip, and at most every half second
 #   restart    the sound server killed mid-drill and back 2 s later: silent
 #              meanwhile, the voice heard again, one line each way
 #   restart-long  the same, the server back only 6 s later
@@ -39,14 +53,24 @@ sys.path.insert(0, HERE)
 import huruf_e2e as e2e  # noqa: E402
 from huruf_e2e import Failure, LETTERS, MENU, VOWELS, expect, log, wait_for  # noqa: E402
 from soundserver import (RATE, Recorder, SoundServer, clip_samples, first_loud,  # noqa: E402
-                         match, says)
+                         match, promises, recorder_for, says)
 
+# A clip asked for longer ago than this is never heard (the game's).
+FRESH = 0.25
+# A clip is started this soon after the server takes it.
+PROMPT = 0.05
 # A clip must start sounding this soon after the game asks for it.
 MOST_LATENCY = 0.3
 # How far the recording's times may be off the game's.
 CLOCK_SLACK = 0.02
 # And match what the sink played this closely (1 is the very same samples).
 LEAST_MATCH = 0.95
+# A clip that cuts the one before it starts this soon (it finds the stream
+# open and running).
+MOST_CUT_LATENCY = 0.015
+# What is heard is the clip at its own level, within this (a gain is
+# invisible to a normalised correlation).
+MOST_GAIN = 1.0
 # A clip cut shorter than this by the next one is only checked to sound: so
 # little of it tells too little from the next clip's start on a busy machine.
 LEAST_COMPARED = 0.25
@@ -145,13 +169,18 @@ def heard(asked, start, samples, until, ending=None):
             skip = int(0.1 * RATE)
             best, s, n = best_place(skip)
         latency = start + s / RATE - at
-        log(f"   {window} {name}: heard after {latency * 1000:.1f} ms, match {best:.4f}"
+        gain = level(samples[s + skip:s + skip + n], clip[skip:skip + n])
+        log(f"   {window} {name}: heard after {latency * 1000:.1f} ms, match {best:.4f}, {gain:+.2f} dB"
             + (f" from {skip / RATE:.2f} s" if skip else "")
             + ("" if skip + n >= len(clip) else f" up to {(skip + n) / RATE:.2f} s"))
         if best < LEAST_MATCH:
             raise Failure(f"{name}: what was heard is not the clip (match {best:.3f})")
         if latency > MOST_LATENCY:
             raise Failure(f"{name}: heard {latency:.3f} s after it was asked for")
+        if skip and latency > MOST_CUT_LATENCY:
+            raise Failure(f"{name}: cut the clip before it {latency * 1000:.0f} ms after it was asked for")
+        if abs(gain) > MOST_GAIN:
+            raise Failure(f"{name}: heard {gain:+.2f} dB off the clip's own level")
         if not skip:
             latencies.append(latency)
         # A clip cut short went on until the next one began to sound.
@@ -171,6 +200,13 @@ def heard(asked, start, samples, until, ending=None):
                           + (f" ({before[0]})" if before else " (before any clip)"))
         pos = max(pos, e)
     return latencies
+
+
+def level(heard, clip):
+    """How much louder what was heard is than the clip, in dB (RMS)."""
+    power = sum(v * v for v in heard) / max(1, len(heard))
+    own = sum(v * v for v in clip) / max(1, len(clip))
+    return 10 * math.log10(power / own) if power and own else -math.inf
 
 
 def silent(samples, start, since):
@@ -227,6 +263,333 @@ def scenario_turns(game, ctx):
     latencies = heard(asked, start, samples, time.monotonic(), ending)
     log(f"ok: {len(latencies)} clips heard whole, median latency "
         f"{sorted(latencies)[len(latencies) // 2] * 1000:.1f} ms")
+
+
+# A clip must be heard this close to the time the server promised (the
+# recording's own clock is good to a couple of milliseconds).
+PROMISE_SLACK = 0.006
+
+
+def kept_promises(promised, start, samples, until, ending=None):
+    """Checks that each clip started is heard whole where the server promised
+    it, up to the next one's promised start (a clip cut by the next stops
+    there, nothing of it heard after), and that nothing else sounds.
+    ending: (from, to) the times the game's end may cut what is heard."""
+    slack = int(PROMISE_SLACK * RATE)
+    covered = []
+    offsets = []
+    for i, (at, name) in enumerate(promised):
+        clip = clip_samples(name)
+        if clip is None:
+            raise Failure(f"{name}: played resampled, nothing to compare")
+        pos = int(round((at - start) * RATE))
+        ends = int(round(((promised[i + 1][0] if i + 1 < len(promised) else until) - start) * RATE))
+        n = min(len(clip), ends - pos - slack)
+        if ending and i + 1 == len(promised) and at + len(clip) / RATE > ending[0]:
+            # The last, cut by the end somewhere between the two.
+            n = min(n, int((ending[0] - at) * RATE))
+            ends = int((ending[1] - start) * RATE)
+        if n < 0.05 * RATE:
+            # Cut at once: only what follows is checked.
+            covered.append((pos - slack, ends))
+            continue
+        best, d = max((match(samples[pos + d:pos + d + n], clip[:n]), d) for d in range(-3 * slack, 3 * slack + 1))
+        log(f"   {name}: heard {d / RATE * 1000:+.1f} ms off the promise, match {best:.4f}"
+            + ("" if n >= len(clip) else f", cut after {n / RATE:.2f} s"))
+        if best < LEAST_MATCH:
+            raise Failure(f"{name}: what was heard where promised is not the clip (match {best:.3f})")
+        if abs(d) > slack:
+            raise Failure(f"{name}: heard {d / RATE * 1000:+.1f} ms off the server's promise")
+        offsets.append(d / RATE)
+        # One cut by the next sounds up to where the next is heard.
+        covered.append((min(pos + d, pos - slack), ends if n < len(clip) else pos + d + n))
+    if ending:
+        # A clip started as the game ends may be heard before its promise
+        # is written down; after the end, nothing.
+        covered.append((int((ending[0] - start) * RATE), int((ending[1] - start) * RATE)))
+    pos = 0
+    for s, e in sorted(covered) + [(len(samples), len(samples))]:
+        stray = first_loud(samples, pos, s)
+        if stray is not None:
+            at = start + stray / RATE
+            before = [f"{name} promised at {a:.3f}" for a, name in promised if a <= at][-1:]
+            raise Failure(f"sound nobody asked for at {at:.3f}"
+                          + (f" ({before[0]})" if before else " (before any clip)"))
+        pos = max(pos, e)
+    return offsets
+
+
+def scenario_long(game, ctx):
+    """Both drills at their fastest on a sink that holds a long while what it
+    is sent: every clip where the server promised it, whole or cut clean."""
+    latency = ctx.server.latency()
+    log(f"   the sink's latency: {latency * 1000:.0f} ms")
+    play_both(game)
+    clicked = time.monotonic()
+    game.click(VOWELS, "exit")
+    e2e.wait_ended(game)
+    ended = time.monotonic()
+    # What the sink still held when the game ended.
+    time.sleep(latency + 0.5)
+    until = time.monotonic()
+    start, samples = ctx.recorder.stop()
+    promised = promises(ctx.trace)
+    asked = says(ctx.trace)
+    if len(promised) < 6:
+        raise Failure(f"only {len(promised)} clips started")
+    # Each clip asked for at a turn is started, none let go as stale.
+    expect("clips started", [name for _, name in promised], [name for _, _, name in asked][:len(promised)])
+    late = [(p - a[0], name) for (p, name), a in zip(promised, asked)]
+    worst = max(late)
+    log(f"   heard at most {worst[0] * 1000:.0f} ms after asked for ({worst[1]})")
+    if worst[0] > latency + MOST_LATENCY:
+        raise Failure(f"{worst[1]} promised {worst[0]:.3f} s after it was asked for, "
+                      f"on a sink {latency:.3f} s behind")
+    offsets = kept_promises(promised, start, samples, until, (clicked + latency, ended + latency + PROMISE_SLACK))
+    log(f"ok: {len(offsets)} clips heard where promised, at most "
+        f"{max(map(abs, offsets)) * 1000:.1f} ms off")
+
+
+def scenario_stall(game, ctx, stalled_for):
+    """The sound server stopped mid-drill, as a swamped or suspended machine
+    stops it, and continued: what was asked for meanwhile is never heard."""
+    game.click(MENU, "letters")
+    game.activate(LETTERS)
+    e2e.start_fast(game, LETTERS)
+    time.sleep(3.0)
+    ctx.server.proc.send_signal(signal.SIGSTOP)
+    stopped = time.monotonic()
+    time.sleep(stalled_for)
+    # Continued well after the last turn's clip was asked for, and before
+    # the next: that clip comes to the server too late to be heard.
+    while time.monotonic() - says(ctx.trace)[-1][0] < 0.8:
+        time.sleep(0.01)
+    ctx.server.proc.send_signal(signal.SIGCONT)
+    continued = time.monotonic()
+    time.sleep(4.0)
+    ending = time.monotonic()
+    game.click(LETTERS, "exit")
+    e2e.wait_ended(game)
+    until = time.monotonic()
+    ctx.recorder.stop()
+    asked = says(ctx.trace)
+    promised = promises(ctx.trace)
+    during = [a for a in asked if stopped < a[0] < continued]
+    if len(during) < 2:
+        raise Failure(f"only {len(during)} clips asked for while the server was stopped")
+    # A clip the server takes only after it has gone on is let go, unless
+    # it was asked for no more than a moment before.
+    for at, name in promised:
+        if at > continued:
+            asked_at = [a for a, _, n in asked if n == name and a <= at][-1]
+            log(f"   {name} asked for {asked_at - continued:+.3f} s from the server's going on, "
+                f"promised {at - asked_at:.3f} s later")
+            if at - asked_at > FRESH + PROMPT:
+                raise Failure(f"{name} asked for at {asked_at:.3f} promised {at - asked_at:.2f} s later")
+    # What the server held when it stopped comes out in a burst as it goes
+    # on; the recording is timed from what came after.
+    start, samples = ctx.recorder.snapshot(since=continued + 0.05)
+    after = [a for a in asked if a[0] > continued - FRESH]
+    first = int((after[0][0] - start) * RATE) if after else len(samples)
+    stray = first_loud(samples, 0, first - int(CLOCK_SLACK * RATE))
+    if stray is not None:
+        raise Failure(f"sound at {start + stray / RATE:.3f}, {start + stray / RATE - continued:.2f} s after the "
+                      f"server went on, before any clip asked for since")
+    latencies = heard([a for a in after if a[0] > start], start, samples, until, ending)
+    game.desktop.game_err.seek(0)
+    lines = [line for line in game.desktop.game_err.read().splitlines() if line.strip()]
+    expect("what the game said", lines, [])
+    log(f"ok: {len(during)} clips asked for during a {stalled_for:.0f} s stall never heard, "
+        f"{len(latencies)} heard on time after it")
+
+
+def first_heard(asked, start, samples):
+    """How long after the first clip was asked for it began to sound."""
+    at, _, name = asked[0]
+    ends = asked[1][0] if len(asked) > 1 else at + 1.0
+    first = first_loud(samples, int((at - start - CLOCK_SLACK) * RATE), int((ends - start) * RATE))
+    if first is None:
+        raise Failure(f"{name} asked for at {at:.3f} was never heard")
+    clip = clip_samples(name)
+    lead = first_loud(clip) if clip is not None else 0
+    return start + (first - lead) / RATE - at
+
+
+def stderr_lines(game):
+    game.desktop.game_err.seek(0)
+    return [line for line in game.desktop.game_err.read().splitlines() if line.strip()]
+
+
+def game_streams(server):
+    """The playback streams on the server (the game's is the only one)."""
+    out = subprocess.run(["pactl", "list", "sink-inputs", "short"], env=dict(os.environ, **server.tools_env),
+                         capture_output=True, text=True, timeout=30).stdout
+    return [line for line in out.splitlines() if line.strip()]
+
+
+# The first clip of a stream is heard this soon after it was asked for: the
+# stream is made at once, on a connection made at the start.
+MOST_FIRST_LATENCY = 0.05
+
+
+def scenario_idle_menu(game, ctx):
+    time.sleep(5.0)
+    play_fast(game, "letters", LETTERS, 1.0)
+    ending = time.monotonic()
+    game.click(LETTERS, "exit")
+    e2e.wait_ended(game)
+    start, samples = ctx.recorder.stop()
+    asked = says(ctx.trace)
+    heard(asked, start, samples, time.monotonic(), ending)
+    expect("what the game said", stderr_lines(game), [])
+    latency = first_heard(asked, start, samples)
+    log(f"   the first clip heard {latency * 1000:.1f} ms after it was asked for")
+    if latency > MOST_FIRST_LATENCY:
+        raise Failure(f"the first clip after an idle menu heard {latency * 1000:.0f} ms late")
+    log("ok: nothing said while the menu stood idle, the first clip at once")
+
+
+def scenario_slow_ready(game, ctx):
+    game.click(MENU, "letters")
+    game.activate(LETTERS)
+    game.click(LETTERS, "fast")
+    # The stream is made at the first clip: the server stops just before.
+    ctx.server.proc.send_signal(signal.SIGSTOP)
+    try:
+        game.click(LETTERS, "start")
+        first = wait_for("the first clip asked for", lambda: says(ctx.trace), timeout=10)[0]
+        time.sleep(max(0.0, first[0] + 0.5 - time.monotonic()))
+    finally:
+        ctx.server.proc.send_signal(signal.SIGCONT)
+    continued = time.monotonic()
+    time.sleep(5.0)
+    ending = time.monotonic()
+    game.click(LETTERS, "exit")
+    e2e.wait_ended(game)
+    until = time.monotonic()
+    ctx.recorder.stop()
+    # What the server held up comes out in a burst as it goes on: the
+    # recording is timed from what came after.
+    start, samples = ctx.recorder.snapshot(since=continued + 0.05)
+    asked = says(ctx.trace)
+    promised = promises(ctx.trace)
+    if promised and promised[0][1] == first[2] and promised[0][0] < asked[1][0]:
+        raise Failure(f"{first[2]}, asked for {continued - first[0]:.2f} s before the stream stood, "
+                      f"was played when it did")
+    # Nothing from the server's going on until the next clip, which is heard
+    # at once, as are those after it.
+    stray = first_loud(samples, 0, int((asked[1][0] - start - CLOCK_SLACK) * RATE))
+    if stray is not None:
+        raise Failure(f"sound at {start + stray / RATE - continued:.3f} s after the server went on, "
+                      "before the next clip")
+    latencies = heard(asked[1:], start, samples, until, ending)
+    expect("what the game said", stderr_lines(game), [])
+    log(f"ok: the clip asked for while the stream opened let go, {len(latencies)} heard at once after")
+
+
+# The stream is closed after this long with no clip (the game's), and
+# looked for a little after.
+QUIET = 30.0
+
+
+def scenario_quiet_close(game, ctx):
+    game.click(MENU, "letters")
+    game.activate(LETTERS)
+    e2e.start_fast(game, LETTERS)
+    time.sleep(2.0)
+    game.click(LETTERS, "start")  # stopped: no clip from now on
+    start_button = game.node_at(LETTERS, "start", "push button")
+    wait_for("the fall stopped", lambda: game.name(start_button) != e2e.STOP)
+    time.sleep(0.5)
+    last = says(ctx.trace)[-1][0]
+    time.sleep(1.0)
+    if not game_streams(ctx.server):
+        raise Failure("no stream on the server right after a clip")
+    time.sleep(max(0.0, last + QUIET + 1.0 - time.monotonic()))
+    left = game_streams(ctx.server)
+    if left:
+        raise Failure(f"{QUIET + 1:.0f} s after the last clip the server still holds {left}")
+    before = len(says(ctx.trace))
+    restarted = time.monotonic()
+    game.click(LETTERS, "start")
+    time.sleep(2.0)
+    ending = time.monotonic()
+    game.click(LETTERS, "exit")
+    e2e.wait_ended(game)
+    ctx.recorder.stop()
+    start, samples = ctx.recorder.snapshot(since=restarted)
+    again = says(ctx.trace)[before:]
+    heard(again, start, samples, time.monotonic(), ending)
+    latency = first_heard(again, start, samples)
+    log(f"   the first clip after the quiet heard {latency * 1000:.1f} ms after it was asked for")
+    if latency > MOST_FIRST_LATENCY:
+        raise Failure(f"the first clip after the quiet close heard {latency * 1000:.0f} ms late")
+    expect("what the game said", stderr_lines(game), [])
+    log("ok: no stream left after half a minute of quiet, the next clip at once")
+
+
+class Refuser:
+    """A sound server that is gone: its socket takes each connection and
+    drops it at once; each try is counted, with its time."""
+
+    def __init__(self, path):
+        self.sock = socket.socket(socket.AF_UNIX)
+        self.sock.bind(path)
+        self.sock.listen(8)
+        self.sock.settimeout(0.2)
+        self.tries = []
+        self.done = False
+        self.thread = threading.Thread(target=self._accept, daemon=True)
+        self.thread.start()
+
+    def _accept(self):
+        while not self.done:
+            try:
+                conn = self.sock.accept()[0]
+            except OSError:
+                continue
+            self.tries.append(time.monotonic())
+            conn.close()
+
+    def stop(self):
+        self.done = True
+        self.thread.join(2)
+        self.sock.close()
+
+
+# The game tries a lost output again no sooner than this after its last try.
+RETRY = 0.5
+
+
+def scenario_retry(game, ctx):
+    refuser = ctx.refuser
+    play_fast(game, "letters", LETTERS, 4.0)
+    game.click(LETTERS, "exit")
+    e2e.wait_ended(game)
+    refuser.stop()
+    tries = refuser.tries
+    asked = [a for a, _, _ in says(ctx.trace)]
+    log(f"   {len(tries)} tries, {len(asked)} clips asked for")
+    if not tries:
+        raise Failure("the game never tried the server")
+    for a, b in zip(tries, tries[1:]):
+        if b - a < RETRY - CLOCK_SLACK:
+            raise Failure(f"tried again {(b - a) * 1000:.0f} ms after the last try")
+    # After the try at the start, only a clip makes a try: each a moment
+    # after a clip was asked for, and every clip asked for once the pace
+    # allows finds one.
+    for t in tries[1:]:
+        if not any(0 <= t - a < 0.1 for a in asked):
+            raise Failure(f"a try at {t:.3f} with no clip asked for just before")
+    last = tries[0]
+    for a in asked:
+        if a - last >= RETRY + CLOCK_SLACK:
+            made = [t for t in tries if 0 <= t - a < 0.1]
+            if not made:
+                raise Failure(f"a clip asked for {a - last:.2f} s after the last try made none")
+            last = made[0]
+    expect("what the game said", stderr_lines(game), ["huruf: no sound output; playing silently"])
+    log(f"ok: {len(tries)} tries, each for a clip, none within {RETRY} s of another")
 
 
 def scenario_muted(game, ctx):
@@ -393,8 +756,7 @@ def scenario_restart(game, ctx, gone_for=2.0):
     e2e.start_fast(game, LETTERS)
     time.sleep(3.0)
     # Killed as a crash or a logout kills it; its recorder goes with it.
-    ctx.server.proc.kill()
-    ctx.server.proc.wait()
+    ctx.server.kill()
     ctx.recorder.stop()
     gone = time.monotonic()
     # A restart of the server: back on the same socket a while later. Its
@@ -473,6 +835,14 @@ SCENARIOS = {
     "turns": scenario_turns,
     "muted": scenario_muted,
     "alif": scenario_alif,
+    "long-0.37": scenario_long,
+    "long-1.5": scenario_long,
+    "stall-3": lambda game, ctx: scenario_stall(game, ctx, 3.0),
+    "stall-10": lambda game, ctx: scenario_stall(game, ctx, 10.0),
+    "slow-ready": scenario_slow_ready,
+    "quiet": scenario_quiet_close,
+    "idle-menu": scenario_idle_menu,
+    "retry": scenario_retry,
     "restart": scenario_restart,
     "restart-long": lambda game, ctx: scenario_restart(game, ctx, gone_for=6.0),
     "no-server": scenario_quiet,
@@ -488,9 +858,14 @@ class Context:
 
 def run(huruf, name, workdir):
     ctx = Context()
+    # pw-: the same on PipeWire's PulseAudio server.
+    pipewire = name.startswith("pw-")
+    name = name.removeprefix("pw-")
     ctx.workdir = workdir
     ctx.trace = os.path.join(workdir, "trace")
-    ctx.server = SoundServer(workdir)
+    # A pipe this deep, read at the clips' rate, holds 0.37 s and 1.49 s.
+    ctx.server = SoundServer(workdir, pipe_bytes={"long-0.37": 16384, "long-1.5": 65536}.get(name),
+                             pipewire=pipewire)
     ctx.recorder = None
     listener = None
     desktop = SoundDesktop(huruf, workdir, ["--mute"] if name == "muted" else [])
@@ -504,12 +879,15 @@ def run(huruf, name, workdir):
                 runtime = os.path.join(workdir, "not-a-folder")
                 open(runtime, "w").close()
                 desktop.game_env["XDG_RUNTIME_DIR"] = runtime
+        elif name == "retry":
+            ctx.refuser = Refuser(ctx.server.socket)
+            os.environ.update(ctx.server.env)
         elif name.startswith("deaf"):
             listener = Listener()
             os.environ.update(ctx.server.env, PULSE_SERVER=f"tcp:127.0.0.1:{listener.port}")
         else:
             ctx.server.start()
-            ctx.recorder = Recorder(ctx.server, os.path.join(workdir, "recording.raw"))
+            ctx.recorder = recorder_for(ctx.server, os.path.join(workdir, "recording.raw"))
             os.environ.update(ctx.server.env)
         os.environ["HURUF_TRACE"] = ctx.trace
         desktop.start()
@@ -518,11 +896,12 @@ def run(huruf, name, workdir):
     return e2e.run_guarded(desktop, body, DEADLINE, cleanups=(
         lambda: ctx.recorder and ctx.recorder.stop(),
         ctx.server.stop,
-        lambda: listener and listener.stop()))
+        lambda: listener and listener.stop(),
+        lambda: getattr(ctx, "refuser", None) and ctx.refuser.stop()))
 
 
 def main():
-    if len(sys.argv) != 3 or sys.argv[2] not in SCENARIOS:
+    if len(sys.argv) != 3 or sys.argv[2].removeprefix("pw-") not in SCENARIOS:
         sys.exit(f"usage: {sys.argv[0]} HURUF {{{','.join(SCENARIOS)}}}")
     # The game finds only the sound server the test starts.
     e2e.run_in_own_session(__file__, os.path.abspath(sys.argv[1]), sys.argv[2], "huruf-sound", run,

@@ -15,6 +15,12 @@
 #       menu and each drill mid-turn with the Linux build, uninstalls
 #       silently and finds nothing of the game left
 #   sound HURUF.EXE      both drills heard through wine's PulseAudio driver
+#   sound-restart HURUF.EXE  the sound server killed mid-drill and back 2 s
+#                        later: the lost and back lines, the voice heard again.
+#                        Not in the suite: wine's PulseAudio driver goes on
+#                        taking (and counting as played) what the game writes
+#                        while the server is gone, so the game never learns
+#                        of it and the voice does not come back
 #   no-sound HURUF.EXE   no sound device: silent, no message box, status 0
 # A failure leaves WORKDIR with the screenshots (both pictures and their
 # difference), the trace and the game's output.
@@ -585,6 +591,55 @@ def scenario_sound(workdir, exe):
         wine.stop()
 
 
+def scenario_sound_restart(workdir, exe):
+    """The sound server killed mid-drill and started again 2 s later on the
+    same socket: the game says it lost the output, and that it is back once
+    the voice is heard again."""
+    import soundserver
+    import sound_e2e
+    wine = Wine(workdir)
+    wine.make()
+    server = soundserver.SoundServer(workdir)
+    server.start()
+    recorder = soundserver.Recorder(server, os.path.join(workdir, "recording.raw"))
+    s = Session(workdir, "windows")
+    try:
+        s.start_x()
+        s.start_game(["wine", exe], dict(wine.env, **server.env), winpath(s.trace))
+        s.client(MENU)
+        s.click(MENU, "letters")
+        s.client(LETTERS)
+        s.activate(LETTERS)
+        s.click(LETTERS, "fast")
+        s.click(LETTERS, "start")
+        time.sleep(3.0)
+        server.kill()
+        recorder.stop()
+        time.sleep(2.0)
+        server.start(open_to_game=False)
+        recorder = soundserver.Recorder(server, os.path.join(workdir, "recording-after.raw"))
+        server.open_to_game()
+        back = time.monotonic()
+
+        def voice_again():
+            start, samples = recorder.snapshot()
+            first = soundserver.first_loud(samples)
+            return first is not None and start + first / soundserver.RATE
+        heard_at = wait_for("the voice after the server's return", voice_again,
+                            timeout=sound_e2e.MOST_RETURN)
+        log(f"   voice heard again {heard_at - back:.2f} s after the server was back")
+        time.sleep(2.0)
+        s.click(LETTERS, "exit")
+        expect("exit status", s.ended(), 0)
+        lines = [l for l in s.output().splitlines() if l.startswith("huruf:")]
+        expect("what the game said", lines, [sound_e2e.LOST_LINE, sound_e2e.BACK_LINE])
+    finally:
+        s.stop()
+        recorder.stop()
+        server.stop()
+        wine.stop()
+
+
 def scenario_no_sound(workdir, exe):
     wine = Wine(workdir)
     wine.make()
@@ -669,13 +724,15 @@ def scenario_record(workdir, setup, linux):
 
 
 SCENARIOS = {"install": (scenario_install, 2), "sound": (scenario_sound, 1),
-             "no-sound": (scenario_no_sound, 1), "record": (scenario_record, 2)}
+             "sound-restart": (scenario_sound_restart, 1), "no-sound": (scenario_no_sound, 1),
+             "record": (scenario_record, 2)}
 
 
 def main():
     if len(sys.argv) < 3 or sys.argv[1] not in SCENARIOS \
             or len(sys.argv) != 3 + SCENARIOS[sys.argv[1]][1]:
-        sys.exit(f"usage: {sys.argv[0]} {{install SETUP LINUX-HURUF|sound EXE|no-sound EXE}} WORKDIR")
+        sys.exit(f"usage: {sys.argv[0]} {{install SETUP LINUX-HURUF|sound EXE|sound-restart EXE|no-sound EXE}} "
+                 "WORKDIR")
     name, workdir = sys.argv[1], os.path.abspath(sys.argv[2])
     shutil.rmtree(workdir, ignore_errors=True)
     os.makedirs(workdir, mode=0o700)
