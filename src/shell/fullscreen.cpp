@@ -5,6 +5,7 @@
 #include "screen.h"
 
 #include "nativewindow.h"
+#include "trace.h"
 #include "twipscontrol.h"
 
 #include <QHideEvent>
@@ -43,6 +44,7 @@ bool closeTo(const QRect &a, const QRect &b, qreal ratio)
 void FormRuntime::setFullScreen(bool on)
 {
     m_fullScreen = on;
+    trace::note("mode", on ? "full" : "windowed");
     followMode();
 }
 
@@ -71,17 +73,24 @@ void Screen::followMode()
     if (isChangingMode() || on == m_fullScreen)
         return;
     m_fullScreen = on;
+    trace::note(on ? "ask-full" : "ask-windowed", objectName().toUtf8().constData());
     // A window manager covers the screen with the window, and keeps the
     // place it leaves to give back (a window started full screen gets its
     // own, not the screen's). With none, the window takes the screen it is on
     // by itself. The state comes second: a new geometry clears it.
     const bool managed = nativewindow::hasWindowManager();
     if (on) {
-        // Never a place on the way: no change was on its way. A window not
-        // yet made has only the place it was given, not the one its window
-        // manager gives it with its frame: that is learnt on leaving.
-        m_windowed = geometry();
-        m_windowedKnown = windowHandle() && windowHandle()->handle();
+        // The window's own place as it was last shown settled in it (no
+        // change was on its way): a hidden window has only what its manager
+        // left it on letting it go (its frame's place, under some), and a
+        // change left unanswered, a place on the way. A window not yet made
+        // has only the place it was given, not the one its window manager
+        // gives it with its frame: that is learnt on leaving.
+        if (!m_windowedKnown || (isVisible() && m_windowedSettled)) {
+            m_windowed = geometry();
+            m_windowedKnown = windowHandle() && windowHandle()->handle();
+        }
+        m_windowedSettled = false;
         if (const QScreen *display = screen(); display && !managed)
             setGeometry(display->geometry());
         askWindowState(true);
@@ -175,6 +184,7 @@ void Screen::checkMode()
     }
     if (answered) {
         m_unanswered = 0;
+        m_windowedSettled = !m_fullScreen;
     } else if (++m_unanswered == 1 && (m_modeStep == ModeStep::Entering || m_modeStep == ModeStep::Leaving)) {
         // Not answered in time (a manager slow on a loaded machine, or one
         // that does not do full screen): the window is in the mode it shows,
@@ -186,6 +196,9 @@ void Screen::checkMode()
     }
     m_modeStep = ModeStep::None;
     m_modeWatch.stop();
+    trace::note(answered ? (m_fullScreen ? "answered-full" : "answered-windowed")
+                         : (m_fullScreen ? "unanswered-full" : "unanswered-windowed"),
+                objectName().toUtf8().constData());
     m_runtime.followMode(); // the presses meanwhile, folded into one change
 }
 
@@ -200,6 +213,11 @@ void Screen::timerEvent(QTimerEvent *event)
 void Screen::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
+    // Where it was shown is kept before its window manager lets it go.
+    if (!event->spontaneous() && m_windowedSettled && !isChangingMode()) {
+        m_windowed = geometry();
+        m_windowedKnown = true;
+    }
     // Out of sight the manager answers nothing; the window is told its
     // state again as it is shown.
     if (!event->spontaneous() && isChangingMode()) {

@@ -1,0 +1,113 @@
+#!/usr/bin/python3
+# Full screen under window managers that misbehave: one that restarts, one
+# that never answers, one slower than the game's look at the X server, one
+# that left its note behind; and F11 on a drill opened again. Each runs the
+# real program in a session of its own, as huruf_e2e.py does.
+#   /usr/bin/python3 wm_e2e.py HURUF SCENARIO
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import huruf_e2e as e2e  # noqa: E402
+from huruf_e2e import (LETTERS, MENU, Desktop, Failure, Huruf, covers_the_screen, expect, log,  # noqa: E402
+                       run_guarded, run_in_own_session, settled_places, wait_for)
+
+NAMES = {e2e.LAYOUTS[t].name: t for t in (MENU, LETTERS, e2e.VOWELS)}
+
+
+def trace_lines(game):
+    with open(game.desktop.trace, "rb") as f:
+        whole = f.read()
+    return [line.decode(errors="replace").split() for line in whole[:whole.rfind(b"\n") + 1].splitlines()]
+
+
+def game_mode(game):
+    """The game's own mode, as it last told it in its trace."""
+    modes = [w[2] for w in trace_lines(game) if w[1:2] == ["mode"]]
+    return modes[-1] if modes else "windowed"
+
+
+def changes_answered(game, since=0):
+    """Fails when the game gave up waiting for a window manager that answers
+    every change: each window's change, as its trace tells it."""
+    lines = trace_lines(game)[since:]
+    unanswered = [" ".join(w[1:]) for w in lines if w[1:2] and w[1].startswith("unanswered-")]
+    if unanswered:
+        raise Failure(f"changes the game took as unanswered: {unanswered}")
+    return len(lines)
+
+
+def toggle(game, shown, want, windowed=None):
+    """F11 on the active window; every shown window in the mode, at once
+    when the window manager answers at once (a generous bound meanwhile)."""
+    game.key("F11")
+    game.full_screen = want == "full"
+    if want == "full":
+        wait_for("every window full screen", lambda: all(covers_the_screen(game, t) for t in shown), timeout=20)
+    else:
+        wait_for("every window in its own place", lambda: {t: game.geometry(t) for t in shown} == windowed,
+                 timeout=20)
+    expect("the game's own mode", game_mode(game), want)
+
+
+def scenario_reopened(game):
+    """A drill opened, left, then opened again from a full-screen menu takes
+    each F11 as one opened once does, and comes back to its own place: the
+    place it had before it was hidden, not where the window manager left it
+    on letting it go."""
+    game.click(MENU, "letters")
+    game.activate(LETTERS)
+    shown = [MENU, LETTERS]
+    windowed = settled_places(game, shown)
+    game.key("Escape")
+    wait_for("Esc going back", lambda: game.visible_frames() == [MENU])
+    game.activate(MENU)
+    toggle(game, [MENU], "full")
+    game.click(MENU, "letters")
+    game.activate(LETTERS)
+    wait_for("the letters drill covering the screen", lambda: covers_the_screen(game, LETTERS))
+    settled_places(game, shown)
+    for want in ("windowed", "full", "windowed", "full"):
+        toggle(game, shown, want, windowed)
+        settled_places(game, shown)
+        changes_answered(game)
+    # Hidden full screen, shown again windowed: its own place again.
+    game.key("Escape")
+    wait_for("Esc going back", lambda: game.visible_frames() == [MENU])
+    game.activate(MENU)
+    toggle(game, [MENU], "windowed", {MENU: windowed[MENU]})
+    game.click(MENU, "letters")
+    game.activate(LETTERS)
+    expect("each window's own place", settled_places(game, shown), windowed)
+    toggle(game, shown, "full")
+    toggle(game, shown, "windowed", windowed)
+    changes_answered(game)
+
+
+SCENARIOS = {
+    "reopened": scenario_reopened,
+}
+DESKTOPS = {
+    "reopened": dict(screen="1920x1080"),
+}
+
+
+def run_scenario(huruf, name, workdir):
+    desktop = Desktop(huruf, workdir, **DESKTOPS.get(name, {}))
+
+    def body():
+        desktop.start()
+        SCENARIOS[name](Huruf(desktop))
+    return run_guarded(desktop, body)
+
+
+def main():
+    if len(sys.argv) != 3 or sys.argv[2] not in SCENARIOS:
+        sys.exit(f"usage: {sys.argv[0]} HURUF {{{','.join(SCENARIOS)}}}")
+    run_in_own_session(__file__, os.path.abspath(sys.argv[1]), sys.argv[2], "huruf-wm", run_scenario)
+
+
+if __name__ == "__main__":
+    main()
