@@ -86,11 +86,109 @@ def scenario_reopened(game):
     changes_answered(game)
 
 
+def mode_of(game, shown):
+    """"full" when every shown window covers the screen, "windowed" when each
+    has its own size and none covers it, else None."""
+    covers = [covers_the_screen(game, t) for t in shown]
+    if all(covers):
+        return "full"
+    if not any(covers) and all(game.geometry(t)[2:] == e2e.CLIENT[t] for t in shown):
+        return "windowed"
+    return None
+
+
+def press_f11(game):
+    """One F11 that reaches the game, with or without a window manager: the
+    pointer rests on the drill, where the keys go when none runs."""
+    x, y = game.place(LETTERS, "right")
+    taken = game.desktop.presses(b"key")
+    if game.desktop.session.wm_running():
+        game.activate(LETTERS)
+    subprocess.run(["xdotool", "mousemove", str(x), str(y), "key", "F11"], check=True)
+    try:
+        wait_for("the game taking F11", lambda: game.desktop.presses(b"key") > taken, timeout=20)
+    except Failure as error:
+        raise Failure(f"{error}; {e2e.xstate.describe()}")
+
+
+def windows_told(game, shown):
+    """Each window as the X server has it: its place and its _NET_WM_STATE."""
+    told = []
+    for t in shown:
+        wid = game.x_windows().get(t)
+        state = game.desktop.session.tool("xprop", "-id", str(wid), "_NET_WM_STATE").strip() if wid else "gone"
+        told.append(f"{e2e.LAYOUTS[t].name} at {game.geometry(t) if wid else None}, {state}")
+    return "; ".join(told)
+
+
+def follows(game, shown, want, windowed=None):
+    """Every shown window settles in the game's own mode, drawn for it."""
+    try:
+        wait_for(f"every window {want}", lambda: mode_of(game, shown) == want, timeout=30, every=0.1)
+    except Failure as error:
+        raise Failure(f"{error}: {windows_told(game, shown)}")
+    places = settled_places(game, shown)
+    expect("the mode every window is in", mode_of(game, shown), want)
+    if want == "windowed" and windowed:
+        expect("each window's own place", places, windowed)
+    expect("the game's own mode", game_mode(game), want)
+    if want == "full":
+        e2e.drawn_scaled(game, LETTERS)
+    game.full_screen = want == "full"
+
+
+def open_letters(game):
+    game.click(MENU, "letters")
+    game.activate(LETTERS)
+    e2e.start_fast(game, LETTERS)
+    shown = [MENU, LETTERS]
+    return shown, settled_places(game, shown)
+
+
+def scenario_wm_back(game):
+    """The window manager ended, F11 (the game covers the screen itself), the
+    window manager started again: every F11 still turns every window."""
+    shown, windowed = open_letters(game)
+    session = game.desktop.session
+    session.kill_wm()
+    log("ok: the window manager killed")
+    press_f11(game)
+    follows(game, shown, "full")
+    session.start_wm()
+    log("ok: the window manager started again")
+    for want in ("windowed", "full", "windowed", "full", "windowed"):
+        time.sleep(1)
+        press_f11(game)
+        follows(game, shown, want, windowed)
+
+
+def scenario_wm_restarted(game):
+    """Full screen under a window manager killed and started again: every
+    F11 after turns every window, the menu and the drill alike."""
+    shown, windowed = open_letters(game)
+    press_f11(game)
+    follows(game, shown, "full")
+    session = game.desktop.session
+    session.kill_wm()
+    log("ok: the window manager killed")
+    time.sleep(1)
+    session.start_wm()
+    log("ok: the window manager started again")
+    for want in ("windowed", "full", "windowed"):
+        time.sleep(1)
+        press_f11(game)
+        follows(game, shown, want, windowed)
+
+
 SCENARIOS = {
     "reopened": scenario_reopened,
+    "wm-back": scenario_wm_back,
+    "wm-restarted": scenario_wm_restarted,
 }
 DESKTOPS = {
     "reopened": dict(screen="1920x1080"),
+    "wm-back": dict(screen="1920x1080"),
+    "wm-restarted": dict(screen="1920x1080"),
 }
 
 
