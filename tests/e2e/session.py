@@ -171,11 +171,11 @@ class Session:
         if self.wm:
             self.start_wm()
 
-    def start_wm(self, argv=None):
+    def start_wm(self, argv=None, **kw):
         """Starts the window manager (openbox, or argv) and waits until it
         says it runs; a test may stop it and start another."""
         self.wm_proc = self.spawn(argv or ["openbox", "--sm-disable", "--config-file",
-                                           os.path.join(HERE, "openbox-rc.xml")], env=self.tool_env())
+                                           os.path.join(HERE, "openbox-rc.xml")], env=self.tool_env(), **kw)
         wait_for("the window manager", lambda: self.wm_proc.poll() is None and self.wm_running())
         return self.wm_proc
 

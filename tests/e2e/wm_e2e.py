@@ -23,12 +23,6 @@ def trace_lines(game):
     return [line.decode(errors="replace").split() for line in whole[:whole.rfind(b"\n") + 1].splitlines()]
 
 
-def game_mode(game):
-    """The game's own mode, as it last told it in its trace."""
-    modes = [w[2] for w in trace_lines(game) if w[1:2] == ["mode"]]
-    return modes[-1] if modes else "windowed"
-
-
 def changes_answered(game, since=0):
     """Fails when the game gave up waiting for a window manager that answers
     every change: each window's change, as its trace tells it."""
@@ -49,7 +43,7 @@ def toggle(game, shown, want, windowed=None):
     else:
         wait_for("every window in its own place", lambda: {t: game.geometry(t) for t in shown} == windowed,
                  timeout=20)
-    expect("the game's own mode", game_mode(game), want)
+    expect("the game's own mode", game.desktop.mode(), want)
 
 
 def scenario_reopened(game):
@@ -131,7 +125,7 @@ def follows(game, shown, want, windowed=None):
     expect("the mode every window is in", mode_of(game, shown), want)
     if want == "windowed" and windowed:
         expect("each window's own place", places, windowed)
-    expect("the game's own mode", game_mode(game), want)
+    expect("the game's own mode", game.desktop.mode(), want)
     if want == "full":
         e2e.drawn_scaled(game, LETTERS)
     game.full_screen = want == "full"
@@ -139,7 +133,9 @@ def follows(game, shown, want, windowed=None):
 
 def open_letters(game):
     game.click(MENU, "letters")
-    game.activate(LETTERS)
+    wait_for("the letters drill", lambda: LETTERS in game.visible_frames())
+    if game.desktop.session.wm_running():
+        game.activate(LETTERS)
     e2e.start_fast(game, LETTERS)
     shown = [MENU, LETTERS]
     return shown, settled_places(game, shown)
@@ -180,20 +176,126 @@ def scenario_wm_restarted(game):
         follows(game, shown, want, windowed)
 
 
+def changes(game):
+    """Each window's changes of mode as the trace tells them: (time in
+    seconds, what, window name)."""
+    return [(int(w[0]) / 1e9, w[1], w[2]) for w in trace_lines(game)
+            if len(w) == 3 and w[1].split("-")[0] in ("ask", "answered", "unanswered")]
+
+
+def waiting_over(game, names):
+    """Whether no window has a change on its way: each one's last change ended."""
+    last = {}
+    for _, what, name in changes(game):
+        last[name] = what
+    return all(not last.get(n, "answered").startswith("ask-") for n in names)
+
+
+def fake_wm_told(game):
+    with open(os.path.join(game.desktop.workdir, "fakewm.out")) as f:
+        return f.read().splitlines()
+
+
+def scenario_wm_never(game):
+    """A window manager that says it does full screen and never answers: the
+    game waits for it for a while (6 s, and once more), leaves the windows
+    as they are, and takes the next F11 then."""
+    shown, windowed = open_letters(game)
+    names = [e2e.LAYOUTS[t].name for t in shown]
+    for _ in range(2):
+        since = len(changes(game))
+        press_f11(game)
+        expect("the game's own mode", game.desktop.mode(), "full")
+        wait_for("the game giving up on the window manager", lambda: waiting_over(game, names)
+                 and {n for _, what, n in changes(game)[since:] if what == "ask-full"} == set(names),
+                 timeout=90, every=0.25)
+        told = changes(game)[since:]
+        asked = [t for t, what, _ in told if what == "ask-full"]
+        gave_up = [t for t, what, _ in told if what == "unanswered-windowed"]
+        # 400 looks 15 ms apart, on a timer that may come a little early.
+        if not gave_up or min(gave_up) - min(asked) < 5.5:
+            raise Failure(f"the game did not wait 6 s for the answer: {told}")
+        log(f"ok: gave up after {min(gave_up) - min(asked):.1f} s")
+        expect("each window's place, as the window manager left it", settled_places(game, shown), windowed)
+        # The next F11 is taken at once: the windows are windowed already.
+        since = len(changes(game))
+        press_f11(game)
+        expect("the game's own mode", game.desktop.mode(), "windowed")
+        wait_for("every window taking the change", lambda: waiting_over(game, names)
+                 and {n for _, what, n in changes(game)[since:] if what == "answered-windowed"} == set(names),
+                 timeout=20, every=0.1)
+        expect("each window's own place", settled_places(game, shown), windowed)
+
+
+def scenario_wm_slow(game):
+    """A window manager slower to answer than the game's look at the X
+    server: every change is waited for and answered, and other X clients
+    are answered meanwhile (the game holds the server for no longer than a
+    round trip)."""
+    shown, windowed = open_letters(game)
+    for want in ("full", "windowed", "full", "windowed"):
+        press_f11(game)
+        follows(game, shown, want, windowed)
+        changes_answered(game)
+    told = [line for line in fake_wm_told(game) if line.startswith("answered")]
+    longest = max(int(line.split()[-2]) for line in told)
+    if longest > 1000:
+        raise Failure(f"another X client waited {longest} ms for an answer: {told}")
+    log(f"ok: the longest round trip of another client, while the game waited: {longest} ms")
+
+
+def scenario_wm_gone(game):
+    """A window manager killed before the game starts leaves its note on the
+    root window: the game draws full screen itself, as with none."""
+    expect("the root's note left behind", "window id" in game.desktop.session.wm_check(), True)
+    shown, windowed = open_letters(game)
+    for want in ("full", "windowed", "full", "windowed"):
+        press_f11(game)
+        follows(game, shown, want, windowed)
+        changes_answered(game)
+
+
+class WmSession(e2e.Session):
+    """A session whose window manager is the tests' own (argv), or openbox
+    killed before the game starts (gone)."""
+
+    def __init__(self, *args, fake=None, gone=False, **kw):
+        super().__init__(*args, wm=gone, **kw)
+        self.fake, self.gone = fake, gone
+
+    def start(self):
+        super().start()
+        if self.gone:
+            self.kill_wm()
+        elif self.fake is not None:
+            out = open(os.path.join(self.workdir, "fakewm.out"), "w")
+            self.start_wm([os.environ["HURUF_FAKEWM"], *self.fake], stdout=out)
+
+    def wm_check(self):
+        return self.tool("xprop", "-root", "_NET_SUPPORTING_WM_CHECK")
+
+
 SCENARIOS = {
     "reopened": scenario_reopened,
     "wm-back": scenario_wm_back,
     "wm-restarted": scenario_wm_restarted,
+    "wm-never": scenario_wm_never,
+    "wm-slow": scenario_wm_slow,
+    "wm-gone": scenario_wm_gone,
 }
-DESKTOPS = {
-    "reopened": dict(screen="1920x1080"),
-    "wm-back": dict(screen="1920x1080"),
-    "wm-restarted": dict(screen="1920x1080"),
+# The sessions of scenarios with a window manager other than openbox.
+SESSIONS = {
+    "wm-never": dict(fake=["never"]),
+    "wm-slow": dict(fake=["after", "1500"]),
+    "wm-gone": dict(gone=True),
 }
 
 
 def run_scenario(huruf, name, workdir):
-    desktop = Desktop(huruf, workdir, **DESKTOPS.get(name, {}))
+    desktop = Desktop(huruf, workdir, screen="1920x1080")
+    if name in SESSIONS:
+        desktop.session = WmSession(workdir, size=desktop.screen, **SESSIONS[name])
+        desktop.wm = not SESSIONS[name].get("gone")
 
     def body():
         desktop.start()
