@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 # Full screen under window managers that misbehave: one that restarts, one
 # that never answers, one slower than the game's look at the X server, one
-# that left its note behind; and F11 on a drill opened again. Each runs the
-# real program in a session of its own, as huruf_e2e.py does.
+# that left its note behind; and F11 on a drill opened again, once and amid
+# storms. Each runs the real program in a session of its own, as
+# huruf_e2e.py does; what the game decided is read from its trace.
 #   /usr/bin/python3 wm_e2e.py HURUF SCENARIO
 import os
 import subprocess
@@ -255,6 +256,28 @@ def scenario_wm_gone(game):
         changes_answered(game)
 
 
+def scenario_storm_reopening(game):
+    """F11 storms while the drill is left and opened again from the menu
+    (Esc, then space on the menu's letters button, which keeps the focus):
+    once they settle, every window is in the game's own mode, and windowed
+    each is in its own place to the pixel."""
+    shown, windowed = open_letters(game)
+    for burst in (3, 1, 4, 2, 5, 1, 6, 3):
+        taken = game.desktop.presses(b"key")
+        keys = ["F11"] * burst
+        subprocess.run(["xdotool", "key", "--delay", "20", *keys, "Escape", *keys, "space", *keys],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for("the keys reaching the game", lambda: game.desktop.presses(b"key") > taken, timeout=30)
+        wait_for("the drill shown again", lambda: LETTERS in game.visible_frames(), timeout=30)
+        mode = e2e.steady_mode(game, shown, windowed)
+        log(f"ok: settled {mode} after bursts of {burst}")
+        expect("the settled mode, the game's own", mode, game.desktop.mode())
+        game.activate(LETTERS)
+    for _ in range(2 if game.desktop.mode() == "windowed" else 1):
+        press_f11(game)
+        follows(game, shown, game.desktop.mode(), windowed)
+
+
 class WmSession(e2e.Session):
     """A session whose window manager is the tests' own (argv), or openbox
     killed before the game starts (gone)."""
@@ -282,6 +305,7 @@ SCENARIOS = {
     "wm-never": scenario_wm_never,
     "wm-slow": scenario_wm_slow,
     "wm-gone": scenario_wm_gone,
+    "storm-reopening": scenario_storm_reopening,
 }
 # The sessions of scenarios with a window manager other than openbox.
 SESSIONS = {
