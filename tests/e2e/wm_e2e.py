@@ -256,6 +256,11 @@ def scenario_wm_gone(game):
         changes_answered(game)
 
 
+def spaces_on_menu(game):
+    menu = e2e.LAYOUTS[MENU].name + "Window"
+    return sum(1 for w in trace_lines(game) if w[1:4] == ["key", menu, "0x20"])
+
+
 def scenario_storm_reopening(game):
     """F11 storms while the drill is left and opened again from the menu
     (Esc, then space on the menu's letters button, which keeps the focus):
@@ -264,11 +269,22 @@ def scenario_storm_reopening(game):
     shown, windowed = open_letters(game)
     for burst in (3, 1, 4, 2, 5, 1, 6, 3):
         taken = game.desktop.presses(b"key")
+        spaces = spaces_on_menu(game)
         keys = ["F11"] * burst
         subprocess.run(["xdotool", "key", "--delay", "20", *keys, "Escape", *keys, "space", *keys],
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_for("the keys reaching the game", lambda: game.desktop.presses(b"key") > taken, timeout=30)
-        wait_for("the drill shown again", lambda: LETTERS in game.visible_frames(), timeout=30)
+        try:
+            wait_for("the drill shown again", lambda: LETTERS in game.visible_frames(), timeout=10)
+        except Failure:
+            # A key sent while the focus moves from the hidden drill to the
+            # menu can reach neither: space once more, if none reached the menu.
+            if spaces_on_menu(game) > spaces:
+                raise
+            log("the space reached no window of the game; once more on the menu")
+            game.activate(MENU)
+            game.key("space")
+            wait_for("the drill shown again", lambda: LETTERS in game.visible_frames(), timeout=30)
         mode = e2e.steady_mode(game, shown, windowed)
         log(f"ok: settled {mode} after bursts of {burst}")
         expect("the settled mode, the game's own", mode, game.desktop.mode())
