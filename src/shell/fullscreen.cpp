@@ -154,12 +154,11 @@ void Screen::checkMode()
         answered = current && now == display && (!managed || nativewindow::managerShowsFullScreen(this));
         break;
     case ModeStep::Leaving:
+        answered = current && (managed ? !nativewindow::managerShowsFullScreen(this) : now != display);
         // A manager that started while the window covered the screen gives
-        // back that as its windowed place: the window's own is asked for next.
-        answered = current
-                   && (managed ? !nativewindow::managerShowsFullScreen(this) && (now != display || m_windowedKnown)
-                               : now != display);
-        if (answered && m_windowedKnown && now != m_windowed) {
+        // back the screen as its windowed place: the window's own is asked
+        // for then, even the one it was only given.
+        if (answered && now != m_windowed && (m_windowedKnown || now == display)) {
             // The manager's place for the window is not quite its own. The
             // step is taken first: a new size comes back as a resize event
             // inside setGeometry, which may find the place already taken

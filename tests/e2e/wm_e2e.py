@@ -127,9 +127,11 @@ def follows(game, shown, want, windowed=None):
     if want == "windowed" and windowed:
         expect("each window's own place", places, windowed)
     expect("the game's own mode", game.desktop.mode(), want)
-    if want == "full":
-        e2e.drawn_scaled(game, LETTERS)
     game.full_screen = want == "full"
+    # The menu's controls where the mode draws them, scaled or not.
+    wait_for("the menu drawn for the mode", lambda: game.node_at(MENU, "letters", "push button"), timeout=20)
+    if want == "full" and LETTERS in shown:
+        e2e.drawn_scaled(game, LETTERS)
 
 
 def open_letters(game):
@@ -294,6 +296,22 @@ def scenario_storm_reopening(game):
         follows(game, shown, game.desktop.mode(), windowed)
 
 
+def scenario_wm_late(game):
+    """Started full screen with no window manager (one killed before, its
+    note left), and one started after: F11 gives each window its own size,
+    drawn windowed, and F11 again full screen."""
+    shown = [MENU]
+    game.full_screen = True
+    wait_for("the menu covering the screen", lambda: covers_the_screen(game, MENU))
+    game.desktop.session.start_wm()
+    log("ok: the window manager started")
+    time.sleep(1)
+    for want in ("windowed", "full", "windowed"):
+        game.activate(MENU)
+        game.key("F11")
+        follows(game, shown, want)
+
+
 class WmSession(e2e.Session):
     """A session whose window manager is the tests' own (argv), or openbox
     killed before the game starts (gone)."""
@@ -322,17 +340,19 @@ SCENARIOS = {
     "wm-slow": scenario_wm_slow,
     "wm-gone": scenario_wm_gone,
     "storm-reopening": scenario_storm_reopening,
+    "wm-late": scenario_wm_late,
 }
 # The sessions of scenarios with a window manager other than openbox.
 SESSIONS = {
     "wm-never": dict(fake=["never"]),
     "wm-slow": dict(fake=["after", "1500"]),
     "wm-gone": dict(gone=True),
+    "wm-late": dict(gone=True),
 }
 
 
 def run_scenario(huruf, name, workdir):
-    desktop = Desktop(huruf, workdir, screen="1920x1080")
+    desktop = Desktop(huruf, workdir, screen="1920x1080", args=["--fullscreen"] if name == "wm-late" else ())
     if name in SESSIONS:
         desktop.session = WmSession(workdir, size=desktop.screen, **SESSIONS[name])
         desktop.wm = not SESSIONS[name].get("gone")
