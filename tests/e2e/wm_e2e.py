@@ -15,23 +15,18 @@ import huruf_e2e as e2e  # noqa: E402
 from huruf_e2e import (LETTERS, MENU, Desktop, Failure, Huruf, covers_the_screen, expect, log,  # noqa: E402
                        run_guarded, run_in_own_session, settled_places, wait_for)
 
-NAMES = {e2e.LAYOUTS[t].name: t for t in (MENU, LETTERS, e2e.VOWELS)}
-
-
 def trace_lines(game):
     with open(game.desktop.trace, "rb") as f:
         whole = f.read()
     return [line.decode(errors="replace").split() for line in whole[:whole.rfind(b"\n") + 1].splitlines()]
 
 
-def changes_answered(game, since=0):
+def changes_answered(game):
     """Fails when the game gave up waiting for a window manager that answers
     every change: each window's change, as its trace tells it."""
-    lines = trace_lines(game)[since:]
-    unanswered = [" ".join(w[1:]) for w in lines if w[1:2] and w[1].startswith("unanswered-")]
+    unanswered = [" ".join(w[1:]) for w in trace_lines(game) if w[1:2] and w[1].startswith("unanswered-")]
     if unanswered:
         raise Failure(f"changes the game took as unanswered: {unanswered}")
-    return len(lines)
 
 
 def toggle(game, shown, want, windowed=None):
@@ -325,8 +320,8 @@ class WmSession(e2e.Session):
         if self.gone:
             self.kill_wm()
         elif self.fake is not None:
-            out = open(os.path.join(self.workdir, "fakewm.out"), "w")
-            self.start_wm([os.environ["HURUF_FAKEWM"], *self.fake], stdout=out)
+            with open(os.path.join(self.workdir, "fakewm.out"), "w") as out:
+                self.start_wm([os.environ["HURUF_FAKEWM"], *self.fake], stdout=out)
 
     def wm_check(self):
         return self.tool("xprop", "-root", "_NET_SUPPORTING_WM_CHECK")
