@@ -96,7 +96,10 @@ void Screen::followMode()
         askWindowState(true);
     } else {
         askWindowState(false);
-        if (!managed)
+        // A hidden window is given its place before it is shown: its window
+        // manager maps it where it is, which is where the last one let go
+        // of it, and no change is waited for.
+        if (!managed || !isVisible())
             setGeometry(m_windowed);
     }
     // A hidden window is told its state as it is shown: nothing to wait for.
