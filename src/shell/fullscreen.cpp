@@ -5,6 +5,7 @@
 #include "screen.h"
 
 #include "nativewindow.h"
+#include "trace.h"
 #include "twipscontrol.h"
 
 #include <QHideEvent>
@@ -43,6 +44,7 @@ bool closeTo(const QRect &a, const QRect &b, qreal ratio)
 void FormRuntime::setFullScreen(bool on)
 {
     m_fullScreen = on;
+    trace::note("mode", on ? "full" : "windowed");
     followMode();
 }
 
@@ -71,23 +73,33 @@ void Screen::followMode()
     if (isChangingMode() || on == m_fullScreen)
         return;
     m_fullScreen = on;
+    trace::note(on ? "ask-full" : "ask-windowed", objectName().toUtf8().constData());
     // A window manager covers the screen with the window, and keeps the
     // place it leaves to give back (a window started full screen gets its
     // own, not the screen's). With none, the window takes the screen it is on
     // by itself. The state comes second: a new geometry clears it.
     const bool managed = nativewindow::hasWindowManager();
     if (on) {
-        // Never a place on the way: no change was on its way. A window not
-        // yet made has only the place it was given, not the one its window
-        // manager gives it with its frame: that is learnt on leaving.
-        m_windowed = geometry();
-        m_windowedKnown = windowHandle() && windowHandle()->handle();
+        // The window's own place as it was last shown settled in it (no
+        // change was on its way): a hidden window has only what its manager
+        // left it on letting it go (its frame's place, under some), and a
+        // change left unanswered, a place on the way. A window not yet made
+        // has only the place it was given, not the one its window manager
+        // gives it with its frame: that is learnt on leaving.
+        if (!m_windowedKnown || (isVisible() && m_windowedSettled)) {
+            m_windowed = geometry();
+            m_windowedKnown = windowHandle() && windowHandle()->handle();
+        }
+        m_windowedSettled = false;
         if (const QScreen *display = screen(); display && !managed)
             setGeometry(display->geometry());
         askWindowState(true);
     } else {
         askWindowState(false);
-        if (!managed)
+        // A hidden window is given its place before it is shown: its window
+        // manager maps it where it is, which is where the last one let go
+        // of it, and no change is waited for.
+        if (!managed || !isVisible())
             setGeometry(m_windowed);
     }
     // A hidden window is told its state as it is shown: nothing to wait for.
@@ -145,8 +157,11 @@ void Screen::checkMode()
         answered = current && now == display && (!managed || nativewindow::managerShowsFullScreen(this));
         break;
     case ModeStep::Leaving:
-        answered = current && now != display && (!managed || !nativewindow::managerShowsFullScreen(this));
-        if (answered && m_windowedKnown && now != m_windowed) {
+        answered = current && (managed ? !nativewindow::managerShowsFullScreen(this) : now != display);
+        // A manager that started while the window covered the screen gives
+        // back the screen as its windowed place: the window's own is asked
+        // for then, even the one it was only given.
+        if (answered && now != m_windowed && (m_windowedKnown || now == display)) {
             // The manager's place for the window is not quite its own. The
             // step is taken first: a new size comes back as a resize event
             // inside setGeometry, which may find the place already taken
@@ -175,6 +190,7 @@ void Screen::checkMode()
     }
     if (answered) {
         m_unanswered = 0;
+        m_windowedSettled = !m_fullScreen;
     } else if (++m_unanswered == 1 && (m_modeStep == ModeStep::Entering || m_modeStep == ModeStep::Leaving)) {
         // Not answered in time (a manager slow on a loaded machine, or one
         // that does not do full screen): the window is in the mode it shows,
@@ -186,6 +202,9 @@ void Screen::checkMode()
     }
     m_modeStep = ModeStep::None;
     m_modeWatch.stop();
+    trace::note(answered ? (m_fullScreen ? "answered-full" : "answered-windowed")
+                         : (m_fullScreen ? "unanswered-full" : "unanswered-windowed"),
+                objectName().toUtf8().constData());
     m_runtime.followMode(); // the presses meanwhile, folded into one change
 }
 
@@ -200,6 +219,11 @@ void Screen::timerEvent(QTimerEvent *event)
 void Screen::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
+    // Where it was shown is kept before its window manager lets it go.
+    if (!event->spontaneous() && m_windowedSettled && !isChangingMode()) {
+        m_windowed = geometry();
+        m_windowedKnown = true;
+    }
     // Out of sight the manager answers nothing; the window is told its
     // state again as it is shown.
     if (!event->spontaneous() && isChangingMode()) {

@@ -149,6 +149,7 @@ private:
     quint64 m_fullScreenKeyReleased = 0; // when F11 last went up
     QRect m_windowed; // the window's own place and size, kept for leaving full screen
     bool m_windowedKnown = false; // shown in it, not only given it
+    bool m_windowedSettled = true; // shown windowed, no change on its way
     ModeStep m_modeStep = ModeStep::None;
     QBasicTimer m_modeWatch; // looks for the answer while a change is on its way
     int m_modeLooks = 0;

@@ -1,7 +1,8 @@
 // An opt-in trace of what the benchmark measures: when each window shows its
 // first complete frame, how many pixels each event-loop pass repaints, when
 // each timer ticks and each clip a drill asks the voice for; and each mouse
-// press, for the real-window tests. Off unless HURUF_TRACE names a file (or
+// press, and the game's full-screen mode with each window's change of it
+// (asked, answered, left unanswered), for the real-window tests. Off unless HURUF_TRACE names a file (or
 // fd:N); off, it costs one test of a flag per timer tick or clip and nothing
 // else.
 #pragma once

@@ -119,6 +119,15 @@ class Desktop:
         self.traced = (read + len(whole), mouse, keys)
         return keys if kind == b"key" else mouse
 
+    def mode(self):
+        """The game's own mode, "full" or "windowed", as it last told it in
+        its trace: what every window is to settle in."""
+        with open(self.trace, "rb") as f:
+            whole = f.read()
+        told = [line.split()[2:3] for line in whole[:whole.rfind(b"\n") + 1].splitlines()
+                if line.split()[1:2] == [b"mode"]]
+        return told[-1][0].decode() if told else "windowed"
+
     def stop(self):
         self.session.stop()
 
@@ -805,6 +814,7 @@ def scenario_mashed_f11(game):
         # than a change waits for its answer.
         mode = steady_mode(game, shown, windowed)
         log(f"ok: the mode after {presses} presses, settled: {mode}")
+        expect("the settled mode, the game's own", mode, game.desktop.mode())
         if mode == "full":
             drawn_scaled(game, LETTERS)
         if presses == 1:

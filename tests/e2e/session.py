@@ -115,6 +115,7 @@ class Session:
         self.procs = []
         self.env = {}
         self.display = self.socket = None
+        self.wm_proc = None
 
     def __enter__(self):
         self.start()
@@ -168,10 +169,30 @@ class Session:
             os.close(write_end)
             self.env["DBUS_SESSION_BUS_ADDRESS"] = read_line(read_end, "the session bus")
         if self.wm:
-            self.spawn(["openbox", "--sm-disable", "--config-file", os.path.join(HERE, "openbox-rc.xml")],
-                       env=self.tool_env())
-            wait_for("the window manager", lambda: "window id" in self.tool(
-                "xprop", "-root", "_NET_SUPPORTING_WM_CHECK"))
+            self.start_wm()
+
+    def start_wm(self, argv=None, **kw):
+        """Starts the window manager (openbox, or argv) and waits until it
+        says it runs; a test may stop it and start another."""
+        self.wm_proc = self.spawn(argv or ["openbox", "--sm-disable", "--config-file",
+                                           os.path.join(HERE, "openbox-rc.xml")], env=self.tool_env(), **kw)
+        wait_for("the window manager", lambda: self.wm_proc.poll() is None and self.wm_running())
+        return self.wm_proc
+
+    def wm_running(self):
+        """Whether a window manager runs: the root's note names a window that
+        names itself (one that ended leaves the root's note behind)."""
+        def named(*where):
+            out = self.tool("xprop", *where, "_NET_SUPPORTING_WM_CHECK")
+            return out.split("window id # ")[1].split()[0].strip(",") if "window id # " in out else None
+        check = named("-root")
+        return check is not None and named("-id", check) == check
+
+    def kill_wm(self, sig=signal.SIGKILL):
+        """Ends the window manager as a crash does (SIGKILL: no clean-up, its
+        note left on the root window) or as asked to (SIGTERM)."""
+        self.wm_proc.send_signal(sig)
+        self.wm_proc.wait(10)
 
     def tool_env(self):
         return dict(os.environ, **self.env, **TOOLS_ENV)
