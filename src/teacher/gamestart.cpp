@@ -58,7 +58,11 @@ QObject *open(FormRuntime &runtime, Record &record, bool teacher)
     if (runtime.isFullScreen()) {
         who->showFullScreen();
     } else {
-        who->resize(who->sizeHint().expandedTo(QSize(900, 640)));
+        // In the middle of its screen, as the game's own windows first are
+        // (a window manager may still place it itself).
+        QRect place(QPoint(), who->sizeHint().expandedTo(QSize(900, 640)));
+        place.moveCenter(who->screen()->availableGeometry().center());
+        who->setGeometry(place);
         who->show();
     }
     return who;
