@@ -180,9 +180,10 @@ class Huruf:
     def origin(self, title):
         return self.geometry(title)[:2]
 
-    def scale(self, title):
-        """How the window draws its twips: scale and the screen pixel of 0,0."""
-        x, y, w, h = self.geometry(title)
+    def scale(self, title, geometry=None):
+        """How the window draws its twips: scale and the screen pixel of 0,0
+        (of its geometry on the screen, or of the one given)."""
+        x, y, w, h = geometry or self.geometry(title)
         if not self.full_screen:
             return 1.0, x, y
         cw, ch = CLIENT[title]
@@ -310,10 +311,23 @@ class Drill:
     def counters(self):
         return int(self.game.text(self.right)), int(self.game.text(self.tries))
 
-    def target_top(self, origin_y):
-        """The target's top in pixels from the top of the drawn client area."""
-        e = self.target.queryComponent().getExtents(self.game.pyatspi.DESKTOP_COORDS)
-        return e.y - origin_y
+    def target_top(self):
+        """The scale the window draws at and the target's top in pixels from
+        the top of the drawn client area, both from the window's place as
+        the game has it, read around the target's, at each look: where the
+        window manager puts the window, or is still moving it, does not
+        matter. None while the window moves."""
+        g, coords = self.game, self.game.pyatspi.DESKTOP_COORDS
+
+        def window():
+            w = g.frame(self.title).queryComponent().getExtents(coords)
+            return w.x, w.y, w.width, w.height
+        before = window()
+        top = self.target.queryComponent().getExtents(coords).y
+        if window() != before:
+            return None
+        s, _, oy = g.scale(self.title, before)
+        return s, top - oy
 
     def answer(self, right, stop_first=False):
         """Waits for a fresh turn and answers it (stopping the fall first, if
@@ -324,10 +338,14 @@ class Drill:
         # a pixel and a half for the rounding), so that a slow machine (a
         # sanitized build) whose every look at the screen takes a while still
         # finds one.
-        s, _, oy = g.scale(self.title)
-        fresh = (LAYOUTS[self.title].drill["fall"]["step"] / TWIPS_PER_PIXEL + 1.5) * s
-        wait_for("a fresh turn", lambda: g.showing(self.target) and 0 <= self.target_top(oy) <= fresh
-                 and g.name(self.target), timeout=40, every=0.02)
+        step = LAYOUTS[self.title].drill["fall"]["step"] / TWIPS_PER_PIXEL + 1.5
+
+        def fresh():
+            if not g.showing(self.target):
+                return False
+            place = self.target_top()
+            return place and 0 <= place[1] <= step * place[0] and g.name(self.target)
+        wait_for("a fresh turn", fresh, timeout=40, every=0.02)
         want = g.name(self.target)
         caps = self.captions()
         if want not in caps:
@@ -493,6 +511,9 @@ def scenario_frames(game):
     wait_for("the fall going on minimised", falls())
     subprocess.run(["wmctrl", "-i", "-a", wid], check=True)
     wait_for("the drill restored", lambda: LETTERS in game.visible_frames())
+    # Clicked where it rests: openbox may still be moving a restored window
+    # (seen going from y 613 to 244 in four steps on a loaded machine).
+    settled_places(game, [LETTERS])
     answer_and_check(d, right=True)
 
     # Closing the drill's frame goes back to the menu.
