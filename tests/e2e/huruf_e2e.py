@@ -20,7 +20,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from layouts import Layouts  # noqa: E402
-from session import Failure, Session, die_with_parent, stop_processes, wait_for  # noqa: E402,F401
+from session import Failure, Session, die_with_parent, stop_all, stop_processes, wait_for  # noqa: E402,F401
 import xstate  # noqa: E402
 
 DEADLINE = 240  # seconds for a whole scenario; CTest's timeout is longer
@@ -856,8 +856,10 @@ def run_guarded(desktop, body, deadline=DEADLINE, cleanups=()):
     try:
         body()
         ok = True
-    except Failure as error:
-        log(f"FAIL: {error}")
+    except Exception as error:
+        # A tool that failed or hung is a failure like any other: said, and
+        # what was started is still ended below.
+        log(f"FAIL: {error}" if isinstance(error, Failure) else f"FAIL: {error!r}")
         # Where a click or a key that never reached the game went.
         log(xstate.describe())
         try:
@@ -866,9 +868,10 @@ def run_guarded(desktop, body, deadline=DEADLINE, cleanups=()):
             pass
     finally:
         signal.alarm(0)
-        desktop.stop()
-        for cleanup in cleanups:
-            cleanup()
+        try:
+            stop_all(desktop.stop, *cleanups)
+        except Exception:
+            ok = False
         if desktop.game is not None:
             desktop.game_err.seek(0)
             err = desktop.game_err.read()
@@ -898,9 +901,12 @@ def run_in_own_session(script, huruf, name, prefix, run, clear_env=()):
                HOME=workdir, XDG_CACHE_HOME=os.path.join(workdir, "cache"))
     for var in clear_env:
         env.pop(var, None)
+    # A group of its own, so that a SIGTERM (or Ctrl+C) reaches the run
+    # inside, which ends what it started, and not only the bus around it.
     inner = subprocess.Popen(["dbus-run-session", "--", sys.executable, os.path.abspath(script),
-                              huruf, name], env=env, preexec_fn=die_with_parent)
-    signal.signal(signal.SIGTERM, lambda *_: inner.terminate())
+                              huruf, name], env=env, preexec_fn=die_with_parent, start_new_session=True)
+    for sig in (signal.SIGTERM, signal.SIGINT):
+        signal.signal(sig, lambda *_: os.killpg(inner.pid, signal.SIGTERM))
     code = inner.wait()
     if code == 0:
         shutil.rmtree(workdir, ignore_errors=True)

@@ -55,6 +55,20 @@ def stop_processes(procs):
                 p.wait()
 
 
+def stop_all(*stops):
+    """Runs every clean-up, whatever the ones before did (raised, hung and
+    timed out); then raises the first error, if any."""
+    first = None
+    for stop in stops:
+        try:
+            stop()
+        except Exception as error:
+            print(f"clean-up failed: {error!r}", file=sys.stderr, flush=True)
+            first = first or error
+    if first:
+        raise first
+
+
 def die_with_parent():
     # Every process a session starts ends with the script, however it ends.
     libc = ctypes.CDLL("libc.so.6", use_errno=True)

@@ -17,6 +17,7 @@ import math
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -27,7 +28,7 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 import cdp  # noqa: E402
 from cdp import Failure  # noqa: E402
-from session import Session  # noqa: E402
+from session import Session, die_with_parent, stop_all  # noqa: E402
 # The game's screens as the desktop tests know them: titles, client sizes
 # and the controls' places in twips, from huruf-layouts beside the desktop
 # program (the same layouts are built into the page).
@@ -93,7 +94,7 @@ class Server:
         self.process = subprocess.Popen(
             [sys.executable, os.path.join(ROOT, "scripts", "serve-web.py"), self.site,
              "--port", str(port), "--port-file", port_file, "--log", self.log],
-            stderr=subprocess.DEVNULL)
+            stderr=subprocess.DEVNULL, preexec_fn=die_with_parent)
         self.port = int(wait_for("the web server", lambda: os.path.exists(port_file)
                                  and open(port_file).read().strip(), timeout=20))
         self.origin = f"http://127.0.0.1:{self.port}"
@@ -101,7 +102,11 @@ class Server:
     def stop(self):
         if self.process.poll() is None:
             self.process.terminate()
-            self.process.wait(10)
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
 
 
 class WebGame:
@@ -614,14 +619,17 @@ def main():
     server = browser = game = None
     ok = False
     start = time.monotonic()
+    # Stopped from outside (CTest, Ctrl+C): the browser and the servers are
+    # still ended below.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped from outside"))
     try:
         server = Server(os.path.abspath(args.site), args.workdir)
         browser = cdp.Browser(1024, 768, extra_args=["--autoplay-policy=no-user-gesture-required"])
         game = WebGame(browser, server)
         SCENARIOS[args.scenario](game, args)
         ok = True
-    except Failure as error:
-        log(f"FAILED: {error}")
+    except Exception as error:
+        log(f"FAILED: {error}" if isinstance(error, Failure) else f"FAILED: {error!r}")
         if browser:
             try:
                 log("screenshot:", browser.screenshot(os.path.join(args.workdir, "failure.png")))
@@ -631,10 +639,11 @@ def main():
             for _, level, text in browser.console[-30:]:
                 log(f"   {level}: {text}")
     finally:
-        if browser:
-            browser.close()
-        for s in {server, game.server if game else None} - {None}:
-            s.stop()
+        try:
+            stop_all(*[browser.close] if browser else [],
+                     *[s.stop for s in {server, game.server if game else None} - {None}])
+        except Exception:
+            ok = False
         if ok and not args.keep:
             shutil.rmtree(args.workdir, ignore_errors=True)
         else:

@@ -36,7 +36,7 @@ if not os.environ.get("HURUF_LAYOUTS") and len(sys.argv) == 5:
     os.environ["HURUF_LAYOUTS"] = os.path.join(os.path.dirname(os.path.abspath(sys.argv[4])),
                                                "huruf-layouts")
 from huruf_e2e import (CLIENT, LETTERS, MENU, PLACES, TWIPS_PER_PIXEL, VOWELS, Failure,  # noqa: E402
-                       die_with_parent, expect, log, stop_processes, wait_for)
+                       die_with_parent, expect, log, stop_all, stop_processes, wait_for)
 
 DEADLINE = 280  # seconds for a whole scenario; CTest's timeout is longer
 WINDOW = {"frmgameAAAA": MENU, "frmgameB": LETTERS, "frmg15": VOWELS}
@@ -458,6 +458,13 @@ def counters_drawn(windows_png, linux_png, title):
 
 def scenario_install(workdir, setup, linux):
     wine = Wine(workdir)
+    try:
+        install_and_play(wine, workdir, setup, linux)
+    finally:
+        wine.stop()
+
+
+def install_and_play(wine, workdir, setup, linux):
     wine.make()
     files0, keys0 = wine.snapshot()
 
@@ -528,7 +535,6 @@ def scenario_install(workdir, setup, linux):
     if wine.registry(UNINSTALL_KEY):
         raise Failure("the Apps & features entry is still there")
     log(f"ok: uninstalled; nothing of the game left (wine itself added {len(left)} entries)")
-    wine.stop()
     if failures:
         raise Failure("; ".join(failures))
 
@@ -573,10 +579,7 @@ def scenario_sound(workdir, exe):
         log(f"ok: {len(asked)} clips asked for, {len(latencies)} heard whole from their start, "
             f"median latency {sorted(latencies)[len(latencies) // 2] * 1000:.0f} ms")
     finally:
-        s.stop()
-        recorder.stop()
-        server.stop()
-        wine.stop()
+        stop_all(s.stop, recorder.stop, server.stop, wine.stop)
 
 
 def scenario_no_sound(workdir, exe):
@@ -607,8 +610,7 @@ def scenario_no_sound(workdir, exe):
         lines = [l for l in s.output().splitlines() if l.strip()]
         log("   output:", lines)
     finally:
-        s.stop()
-        wine.stop()
+        stop_all(s.stop, wine.stop)
 
 
 SCENARIOS = {"install": (scenario_install, 2), "sound": (scenario_sound, 1),
