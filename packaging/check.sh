@@ -129,6 +129,15 @@ contents)
     if bad=$(grep -E -- '-dev$|-dev-tools$|^(cmake|ninja-build|g\+\+|gcc)$' <<<"$names"); then
         fail "Depends names what only building needs: $bad"
     fi
+    # What the game does well with but plays without: the counters' serif,
+    # and a sound server, either of the two a desktop runs. One group a
+    # line, its alternatives sorted, versions apart.
+    recommends=$(field Recommends)
+    echo "Recommends: $recommends"
+    groups=$(sed -E 's/\([^)]*\)//g; s/ //g; s/,/\n/g' <<<"$recommends" \
+        | while read -r group; do tr '|' '\n' <<<"$group" | LC_ALL=C sort | paste -sd'|'; done | LC_ALL=C sort)
+    [[ $groups == $'fonts-liberation2\npipewire-pulse|pulseaudio' ]] \
+        || fail "Recommends is not the serif and one of the sound servers: $recommends"
 
     root=$(mktemp -d)
     trap 'rm -rf "$root"' EXIT
