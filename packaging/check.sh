@@ -122,7 +122,7 @@ contents)
     # Computed from the binary, plus what the program loads without linking.
     # The package names alone, one a line, versions and alternatives apart.
     names=$(sed -E 's/\([^)]*\)//g; s/[,|]/\n/g' <<<"$depends" | tr -d ' ' | sed '/^$/d')
-    for p in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libpulse0 qt6-qpa-plugins fonts-hosny-amiri; do
+    for p in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6sql6 libqt6sql6-sqlite libpulse0 qt6-qpa-plugins fonts-hosny-amiri; do
         grep -qxF "$p" <<<"$names" || fail "Depends lacks $p"
     done
     # Nothing needed only to build.

@@ -45,7 +45,8 @@ rm -rf "$stage" "$out/$name.zip" "$out/$name-setup.exe"
 mkdir -p "$stage"
 
 # What Windows runs: the program and its sound module, the plugins they use
-# (the window system, the pictures' formats, the sound backend), and every
+# (the window system, the pictures' formats, the sound backend, the record's
+# SQLite driver, which no import names), and every
 # DLL any of them imports that is Qt's or the compiler's; Windows' own DLLs
 # are not shipped.
 objdump=x86_64-w64-mingw32-objdump
@@ -53,7 +54,7 @@ gccdir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
 dlldirs=("$qt/bin" "$gccdir" /usr/x86_64-w64-mingw32/lib)
 cp "$build/huruf.exe" "$build/huruf-sound.dll" "$stage/"
 for plugin in platforms/qwindows imageformats/qjpeg imageformats/qgif imageformats/qico \
-              multimedia/windowsmediaplugin; do
+              multimedia/windowsmediaplugin sqldrivers/qsqlite; do
     mkdir -p "$stage/$(dirname "$plugin")"
     cp "$qt/plugins/$plugin.dll" "$stage/$plugin.dll"
 done

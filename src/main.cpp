@@ -1,10 +1,12 @@
 // Huruf: start-up. Opens the menu; everything else happens in its handlers.
+#include "activities.h"
 #include "audioplayer.h"
 #include "commandline.h"
 #include "fonts.h"
 #include "formruntime.h"
 #include "host.h"
 #include "mutekey.h"
+#include "record.h"
 #include "screen.h"
 #include "screens.h"
 #include "startup.h"
@@ -49,7 +51,7 @@ int main(int argc, char *argv[])
     if (const QString reason = startup::missingDisplayReason(argc, argv); !reason.isEmpty())
         return startup::refuse(reason);
     const double windowedScale = startup::takeScaleFactor();
-    AudioPlayer::setAsideUnusableRuntimeDir();
+    AudioPlayer::setAsideRuntimeDir(startup::unusableRuntimeDir());
     startup::PlatformStart platformStart(argc, argv);
     QApplication app(argc, argv);
     platformStart.started();
@@ -68,9 +70,15 @@ int main(int argc, char *argv[])
     voice.setMuted(options.mute);
     installMuteKey(voice);
 
+    // Each child's record; with no child made it is not even a file.
+    Record record;
+
     FormRuntime runtime;
-    runtime.setWindowedScale(windowedScale);
-    registerScreens(runtime, &voice);
+    // The activities a teacher turned on, on the menu beside the drills.
+    registerScreens(runtime, &voice, &record,
+                    registerActivities(runtime, ActivitySettings::load(), &voice, &record));
+    // A scale factor is brought down where the windows would not fit.
+    runtime.setWindowedScale(startup::fitToScreen(windowedScale, largestWindow()));
     // In a browser, the page around the game (elsewhere nothing).
     host::adopt(runtime);
     // Full screen from the start, for a child at a projector or a big screen.

@@ -6,6 +6,8 @@
 // ticked through its first turns.
 //
 //   huruf-layouts    (no arguments; JSON on standard output)
+#include "activities.h"
+#include "activityscreen.h"
 #include "drillscreen.h"
 #include "formruntime.h"
 #include "frmg15.h"
@@ -183,7 +185,33 @@ int main(int argc, char **argv)
         s["drill"] = drill;
         screens[d.name] = s;
     }
+    // The activities apart, so that a reader of the documented screens
+    // meets only those: each with its fall as it goes when nothing waits,
+    // and the menu's rows for them when all three are shown.
+    ActivitySettings shown;
+    shown.listenLetter = shown.listenMark = shown.letterForms = true;
+    shown.waitForMe = ActivitySettings::Wait::Never;
+    FormRuntime activityRuntime;
+    const std::vector<MenuEntry> entries = registerActivities(activityRuntime, shown);
+    QJsonObject activities;
+    for (const auto kind : {ActivityScreen::Kind::ListenLetter, ActivityScreen::Kind::ListenMark,
+                            ActivityScreen::Kind::LetterForms}) {
+        const DrillProfile p = ActivityScreen::profile(kind, shown);
+        QJsonObject s = screen(ActivityScreen::windowRow(kind), ActivityScreen::layout(kind));
+        QJsonObject drill = profile(p);
+        auto *opened = static_cast<DrillScreen *>(
+            activityRuntime.ShowScreen(QString::fromLatin1(ActivityScreen::name(kind))));
+        drill["fall"] = fall(opened, 2 * int(p.pickTable.size()));
+        s["drill"] = drill;
+        activities[ActivityScreen::name(kind)] = s;
+    }
+    QJsonArray menuRows;
+    for (const ControlRow &r : frmgameAAAA::layout(entries))
+        menuRows.append(control(r));
+
     const QJsonObject all{
+        {"activities", activities},
+        {"activityMenu", menuRows},
         {"twipsPerPixel", TwipsPerPixel},
         {"start", frmgameAAAA::Name},
         {"captions", QJsonObject{{"start", utf(captions::Start)},

@@ -30,6 +30,11 @@ struct Heard
                                                d->rightCounter()->text(), d->triesCounter()->text())
                                           .arg(d->starBoard().shownCount());
                          });
+        QObject::connect(d, &DrillScreen::materialLoaded, [this, d](const QString &material) {
+            // Raised once the choices are loaded and the target picked.
+            lines << QStringLiteral("loaded %1 choices=%2 target=%3")
+                         .arg(material, d->choice(0)->caption() + d->choice(3)->caption(), d->target()->caption());
+        });
         QObject::connect(d, &DrillScreen::fallStarted,
                          [this, d] { lines << QStringLiteral("started %1").arg(d->fallTimer()->isEnabled()); });
         QObject::connect(d, &DrillScreen::fallStopped,
@@ -93,10 +98,21 @@ void TestDrillEvents::eachHandlerTellsWhatItDid()
     d->AnswerCheck(wrong);
     QCOMPARE(heard.take(), QStringList{"answer " + next + " " + clicked + " wrong right=1 tries=2 pieces=0"});
 
-    // Selectors and speeds begin nothing of their own to tell.
+    // A speed tells nothing; a selector, by click or focus, tells what it
+    // loaded, with the screen as the loading left it.
     d->speedClick(0);
-    d->selectorGotFocus(d->profile().firstSelector);
     QCOMPARE(heard.take(), QStringList{});
+    const DrillProfile &p = d->profile();
+    for (int selector : {p.firstSelector, p.lastSelector}) {
+        d->selectorGotFocus(selector);
+        const QString loaded = QStringLiteral("loaded %1 choices=%2 target=%3")
+                                   .arg(d->selector(selector)->caption(),
+                                        d->choice(0)->caption() + d->choice(3)->caption(), d->target()->caption());
+        QCOMPARE(heard.take(), QStringList{loaded});
+        d->selectorClick(selector);
+        QCOMPARE(heard.take(), QStringList{loaded.section(" target=", 0, 0) + " target="
+                                           + d->choice(p.clickTargetChoice)->caption()});
+    }
 
     // Stopped by its button, and by back while falling; back when stopped
     // stops nothing.

@@ -1,8 +1,12 @@
 // Start-up: which starts are refused before the toolkit is asked, which
-// scale factors are dropped, and what each platform asks of the toolkit.
+// scale factors are dropped or brought down to fit, which runtime folder
+// is the user's own, and what each platform asks of the toolkit.
 #include "startup.h"
 #include "startup_p.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdlib>
@@ -43,6 +47,10 @@ private slots:
     void scaleFactorOutsideWhatShowsTheGameIsDropped();
     void platformAsksForWhatTheUserDidNot_data();
     void platformAsksForWhatTheUserDidNot();
+    void windowsLargerThanTheScreenAreBroughtDown_data();
+    void windowsLargerThanTheScreenAreBroughtDown();
+    void runtimeFolderOfTheUsersOwnWhateverHomeIs_data();
+    void runtimeFolderOfTheUsersOwnWhateverHomeIs();
 };
 
 void TestStartup::onlyAStartNamingNoDisplayIsRefusedEarly_data()
@@ -68,6 +76,24 @@ void TestStartup::onlyAStartNamingNoDisplayIsRefusedEarly_data()
                                     << false;
     QTest::newRow("a name that is no option") << QString() << QString() << QStringList{"offscreen"} << true
                                               << false;
+    // Names the toolkit would misread: told at once, as its X platform
+    // crashes on a negative screen and takes a trailing space for a refusal.
+    QTest::newRow("a screen") << "DISPLAY" << ":0.1" << none << false << false;
+    QTest::newRow("a host") << "DISPLAY" << "host.example:10.0" << none << false << false;
+    QTest::newRow("not X's form: the toolkit's to refuse") << "DISPLAY" << "foo" << none << false << false;
+    QTest::newRow("a negative screen") << "DISPLAY" << ":0.-1" << none << true << false;
+    QTest::newRow("a far negative screen") << "DISPLAY" << ":5.-99999" << none << true << false;
+    QTest::newRow("a screen that is no number") << "DISPLAY" << ":0.x" << none << true << false;
+    QTest::newRow("a signed screen") << "DISPLAY" << ":0.+1" << none << true << false;
+    QTest::newRow("a trailing space") << "DISPLAY" << ":0 " << none << true << false;
+    QTest::newRow("a trailing line break") << "DISPLAY" << ":0\n" << none << true << false;
+    QTest::newRow("a leading space") << "DISPLAY" << " :0" << none << true << false;
+    QTest::newRow("a tab inside") << "DISPLAY" << ":0\t.0" << none << true << false;
+    QTest::newRow("-display with a negative screen") << QString() << QString()
+                                                    << QStringList{"-display", ":0.-1"} << true << false;
+    // The name is the X platform's only: another platform never reads it.
+    QTest::newRow("a negative screen under offscreen") << "DISPLAY" << ":0.-1"
+                                                       << QStringList{"-platform", "offscreen"} << false << false;
 }
 
 void TestStartup::onlyAStartNamingNoDisplayIsRefusedEarly()
@@ -148,6 +174,78 @@ void TestStartup::platformAsksForWhatTheUserDidNot()
     else
         qunsetenv("QT_QPA_PLATFORM");
     QCOMPARE(got, OnWindows ? afterOnWindows : after);
+}
+
+void TestStartup::windowsLargerThanTheScreenAreBroughtDown_data()
+{
+    QTest::addColumn<double>("windowed"); // the scale the windows would draw at
+    QTest::addColumn<double>("ratio");    // the toolkit's pixels to the screen's
+    QTest::addColumn<QSize>("screen");    // the free area, in the screen's pixels
+    QTest::addColumn<double>("drawn");    // on the screen: windowed x ratio
+    // The largest window is 792x559 at its own size.
+    QTest::newRow("at its own size") << 1.0 << 1.0 << QSize(1920, 1080) << 1.0;
+    QTest::newRow("twice, with room") << 1.0 << 2.0 << QSize(2560, 1440) << 2.0;
+    QTest::newRow("twice, too tall") << 1.0 << 2.0 << QSize(1920, 1080) << 1.84;
+    QTest::newRow("three times") << 1.0 << 3.0 << QSize(1920, 1080) << 1.84;
+    QTest::newRow("eight times") << 1.0 << 8.0 << QSize(1920, 1080) << 1.84;
+    QTest::newRow("three times, too wide") << 1.0 << 3.0 << QSize(1600, 4000) << 1.99;
+    QTest::newRow("just fitting, frame and all") << 1.0 << 2.0 << QSize(1600, 1166) << 2.0;
+    QTest::newRow("a pixel short") << 1.0 << 2.0 << QSize(1600, 1164) << 1.99;
+    // Never smaller on the screen than the game's own size.
+    QTest::newRow("a small screen at its own size") << 1.0 << 1.0 << QSize(640, 480) << 1.0;
+    QTest::newRow("a small screen at twice") << 1.0 << 2.0 << QSize(640, 480) << 1.0;
+    QTest::newRow("drawn smaller already") << 0.5 << 1.0 << QSize(1920, 1080) << 0.5;
+    QTest::newRow("drawn smaller on a small screen") << 0.5 << 1.0 << QSize(320, 240) << 0.5;
+}
+
+void TestStartup::windowsLargerThanTheScreenAreBroughtDown()
+{
+    QFETCH(double, windowed);
+    QFETCH(double, ratio);
+    QFETCH(QSize, screen);
+    QFETCH(double, drawn);
+    const QSize area(qRound(screen.width() / ratio), qRound(screen.height() / ratio));
+    const double scale = startup::fittingScale(windowed, QSize(792, 559), ratio, area);
+    QCOMPARE(qRound(scale * ratio * 100), qRound(drawn * 100));
+}
+
+void TestStartup::runtimeFolderOfTheUsersOwnWhateverHomeIs_data()
+{
+    QTest::addColumn<QString>("runtime"); // "own": a 0700 folder of the user's; "file"; "none": nothing there
+    QTest::addColumn<QString>("home");    // "unset", "own", "missing", "/"
+    QTest::addColumn<bool>("usable");     // elsewhere than Windows, which never looks
+    for (const char *home : {"own", "unset", "missing", "/"})
+        QTest::addRow("own folder, HOME %s", home) << "own" << home << true;
+    QTest::newRow("a file") << "file" << "own" << false;
+    QTest::newRow("nothing there") << "none" << "own" << false;
+    QTest::newRow("nothing there, HOME unset") << "none" << "unset" << false;
+}
+
+void TestStartup::runtimeFolderOfTheUsersOwnWhateverHomeIs()
+{
+    QFETCH(QString, runtime);
+    QFETCH(QString, home);
+    QFETCH(bool, usable);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString own = dir.filePath("runtime");
+    QVERIFY(QDir().mkdir(own));
+    QVERIFY(QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QFile file(dir.filePath("file"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString path = runtime == "own" ? own : runtime == "file" ? file.fileName() : dir.filePath("none");
+    const QByteArray savedHome = qgetenv("HOME"), savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const bool hadHome = qEnvironmentVariableIsSet("HOME"), hadRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    if (home == "unset")
+        qunsetenv("HOME");
+    else
+        qputenv("HOME", QFile::encodeName(home == "own" ? dir.path() : home == "missing" ? dir.filePath("gone") : home));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path));
+    const QString unusable = startup::unusableRuntimeDir();
+    hadHome ? qputenv("HOME", savedHome) : qunsetenv("HOME");
+    hadRuntime ? qputenv("XDG_RUNTIME_DIR", savedRuntime) : qunsetenv("XDG_RUNTIME_DIR");
+    QCOMPARE(unusable, OnWindows || usable ? QString() : path);
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

@@ -1,6 +1,7 @@
-// The page around the game: loads huruf.wasm with a progress bar, starts the
-// game on the canvas, shows the page left when it has ended, and registers
-// the service worker that keeps the site for playing offline.
+// The page around the game: loads huruf.wasm with a progress bar (and
+// another try where the download stalls), starts the game on the canvas,
+// shows the page left when it has ended, and registers the service worker
+// that keeps the site for playing offline.
 "use strict";
 
 (function () {
@@ -12,6 +13,17 @@
     const bar = document.querySelector("#bar div");
     const barBox = document.getElementById("bar");
     const ended = document.getElementById("ended");
+    const loadingText = document.getElementById("loading-text");
+    const retry = document.getElementById("retry");
+    const LOADING_TEXT = loadingText.textContent;
+
+    // A download with no byte for this long has stalled (a school's flaky
+    // network): it is given up, and another try offered.
+    const STALL_MS = 15000;
+    const STALLED = new Error("huruf.wasm: no byte for " + STALL_MS / 1000 + " s");
+
+    // The game draws its own menu on a right click, never the browser's.
+    canvas.addEventListener("contextmenu", function (event) { event.preventDefault(); });
 
     if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
         loading.hidden = true;
@@ -25,9 +37,25 @@
         barBox.setAttribute("aria-valuenow", String(percent));
     }
 
+    // Gives the download up where no byte has come for STALL_MS: from its
+    // start until its last byte (compiling what came is not waited on).
+    function stallWatch() {
+        const abort = new AbortController();
+        let last = performance.now();
+        const timer = setInterval(function () {
+            if (performance.now() - last > STALL_MS)
+                abort.abort();
+        }, 1000);
+        return {
+            signal: abort.signal,
+            byte() { last = performance.now(); },
+            end() { clearInterval(timer); },
+        };
+    }
+
     // The bytes counted as they arrive, still streamed on to the compiler.
-    function counted(response) {
-        if (!response.body || !WASM_BYTES)
+    function counted(response, watch) {
+        if (!response.body)
             return response;
         const reader = response.body.getReader();
         let received = 0;
@@ -35,12 +63,15 @@
             async pull(controller) {
                 const { done, value } = await reader.read();
                 if (done) {
+                    watch.end();
                     showProgress(1);
                     controller.close();
                     return;
                 }
+                watch.byte();
                 received += value.byteLength;
-                showProgress(received / WASM_BYTES);
+                if (WASM_BYTES)
+                    showProgress(received / WASM_BYTES);
                 controller.enqueue(value);
             },
             cancel(reason) { reader.cancel(reason); },
@@ -49,24 +80,46 @@
     }
 
     async function instantiate(imports) {
-        const response = await fetch("huruf.wasm");
-        if (!response.ok)
-            throw new Error("huruf.wasm: " + response.status);
-        const body = counted(response);
-        if (typeof WebAssembly.instantiateStreaming === "function") {
-            try {
-                return await WebAssembly.instantiateStreaming(body, imports);
-            } catch (error) {
-                if (body.bodyUsed)
-                    throw error;
+        const watch = stallWatch();
+        try {
+            const response = await fetch("huruf.wasm", { signal: watch.signal });
+            if (!response.ok)
+                throw new Error("huruf.wasm: " + response.status);
+            const body = counted(response, watch);
+            if (typeof WebAssembly.instantiateStreaming === "function") {
+                try {
+                    return await WebAssembly.instantiateStreaming(body, imports);
+                } catch (error) {
+                    if (body.bodyUsed)
+                        throw error;
+                }
             }
+            return await WebAssembly.instantiate(await body.arrayBuffer(), imports);
+        } catch (error) {
+            throw watch.signal.aborted ? STALLED : error;
+        } finally {
+            watch.end();
         }
-        return WebAssembly.instantiate(await body.arrayBuffer(), imports);
+    }
+
+    // The download stalled: said so, with a button that tries again.
+    function offerRetry(tryAgain) {
+        console.warn("huruf:", STALLED.message);
+        loadingText.textContent = "توقّف تحميل اللعبة. تأكّد من الاتصال بالشبكة، ثم حاول مرة أخرى.";
+        retry.hidden = false;
+        retry.focus();
+        retry.onclick = function () {
+            retry.onclick = null;
+            retry.hidden = true;
+            loadingText.textContent = LOADING_TEXT;
+            showProgress(0);
+            tryAgain();
+        };
     }
 
     function failed(error) {
         console.error("huruf:", error);
-        document.getElementById("loading-text").textContent = "تعذّر تشغيل اللعبة. أعد تحميل الصفحة.";
+        loadingText.textContent = "تعذّر تشغيل اللعبة. أعد تحميل الصفحة.";
     }
 
     // The game has drawn its first frame: the canvas is in sight. Only then
@@ -105,9 +158,17 @@
             qtContainerElements: [canvas],
             qtFontDpi: 96,
             instantiateWasm: function (imports, done) {
-                instantiate(imports).then(function (result) {
-                    done(result.instance, result.module);
-                }, failed);
+                const attempt = function () {
+                    instantiate(imports).then(function (result) {
+                        done(result.instance, result.module);
+                    }, function (error) {
+                        if (error === STALLED)
+                            offerRetry(attempt);
+                        else
+                            failed(error);
+                    });
+                };
+                attempt();
                 return {};
             },
             locateFile: function (name) { return name; },

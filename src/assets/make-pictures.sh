@@ -82,6 +82,13 @@ render "$art/star.svg" 16 15 "$work/star.png"
 raw "$work/star.png" "$work/star.rgba"
 "$PYTHON" "$here/indexed.py" gif "$out/pictures/star.gif" "$art/star.svg" "16x15:$work/star.rgba"
 
+# The activities' pictures: the speaker a heard letter falls as, and the
+# letter forms' button picture; PNG with an alpha channel, no metadata.
+for picture in speaker forms; do
+    render "$art/$picture.svg" 128 128 "$work/$picture.png"
+    "$CONVERT" "$work/$picture.png" -strip -define png:exclude-chunks=date,time "PNG32:$out/pictures/$picture.png"
+done
+
 # The program's icon for the desktop: the pencil in full colour.
 icon_sizes=(16 32 48 64 128 256)
 for size in "${icon_sizes[@]}"; do
@@ -95,7 +102,7 @@ cp "$art/pencil.svg" "$out/icons/scalable/apps/huruf.svg"
 
 # Every generated file and where it is kept in the tree.
 pairs=()
-for f in menu-photo.jpg palms.jpg pencil.ico dart.ico star.gif sun.ico flowers.bmp; do
+for f in menu-photo.jpg palms.jpg pencil.ico dart.ico star.gif sun.ico flowers.bmp speaker.png forms.png; do
     pairs+=("$out/pictures/$f" "$here/pictures/$f")
 done
 for size in "${icon_sizes[@]}"; do

@@ -9,4 +9,6 @@ inline constexpr char dart[] = ":/pictures/dart.ico";            // vowel screen
 inline constexpr char star[] = ":/pictures/star.gif";            // reward piece
 inline constexpr char sun[] = ":/pictures/sun.ico";              // the three big reward pieces
 inline constexpr char flowers[] = ":/pictures/flowers.bmp";      // framed picture behind the target
+inline constexpr char speaker[] = ":/pictures/speaker.png";      // a heard letter's target, and its menu button
+inline constexpr char forms[] = ":/pictures/forms.png";          // the letter forms' menu button
 } // namespace pictures

@@ -25,6 +25,9 @@ struct SpeedPreset
 enum class StartStep { StopAdvance, ToggleFall, TargetFromChoice2 };
 enum class AllLettersStep { ResetFallCounter, ResetAdvanceCounter, FocusFirstSelector, StartAdvance };
 
+// When the target stops above the choices until the child answers.
+enum class WaitForAnswer { Never, SlowestSpeed, Always };
+
 // The bottom line of the fall, in twips.
 inline constexpr float BottomLine = 4500.0f;
 
@@ -62,6 +65,18 @@ struct DrillProfile
     // GotFocus (-1: the target is left as the load left it).
     int clickTargetChoice;
     int focusTargetChoice;
+
+    // What an activity makes gentler; the defaults are the two drills' own.
+    // A wrong answer leaves the turn open until the right one.
+    bool tryAgain = false;
+    // The target waits above the choices while the turn is open.
+    WaitForAnswer waitForMe = WaitForAnswer::Never;
+    // After a wrong answer the target stays in sight and the right choice is
+    // named (DrillScreen::rightChoiceShown) for the watchers that help.
+    bool help = false;
+    // Each turn the choices change places and the target is drawn in a
+    // SpacedOrder instead of from the PickTable.
+    bool shuffled = false;
 };
 
 inline constexpr int PickOutside = 3;

@@ -11,6 +11,10 @@
 #include "textfield.h"
 #include "timer.h"
 
+#include <QRandomGenerator>
+
+#include <algorithm>
+
 namespace {
 
 constexpr int StartTargetChoice = 2;
@@ -24,7 +28,7 @@ void increment(TextField *counter)
 
 DrillScreen::DrillScreen(FormRuntime &runtime, const WindowRow &form,
                          std::span<const ControlRow> layout, const DrillProfile &profile)
-    : Screen(runtime, form, layout), m_profile(profile)
+    : Screen(runtime, form, layout), m_profile(profile), m_order(QRandomGenerator::global()->generate())
 {
     const DrillProfile &p = m_profile;
     auto timer = [this](ControlRef r) { return control<Timer>(r.name, r.index); };
@@ -81,6 +85,43 @@ void DrillScreen::setTargetFromChoice(int k)
     m_target->setCaption(m_choices[k]->caption());
 }
 
+bool DrillScreen::turnOpen() const
+{
+    return !m_target->isHidden() && m_choices[0]->isEnabled();
+}
+
+bool DrillScreen::holdsTarget() const
+{
+    switch (m_profile.waitForMe) {
+    case WaitForAnswer::Never:
+        return false;
+    case WaitForAnswer::SlowestSpeed: {
+        int slowest = 0;
+        for (const SpeedPreset &s : m_profile.speeds)
+            slowest = std::max(slowest, s.fallInterval);
+        if (m_fallTimer->interval() < slowest)
+            return false;
+        break;
+    }
+    case WaitForAnswer::Always:
+        break;
+    }
+    return turnOpen();
+}
+
+void DrillScreen::shuffleTurn()
+{
+    QStringList captions;
+    for (const Label *c : m_choices)
+        captions << c->caption();
+    for (int k = ChoiceCount - 1; k > 0; --k)
+        captions.swapItemsAt(k, int(m_order.random().bounded(k + 1)));
+    for (int k = 0; k < ChoiceCount; ++k)
+        m_choices[k]->setCaption(captions[k]);
+    const int pick = m_order.next(captions);
+    setTargetFromChoice(pick < 0 ? 0 : pick);
+}
+
 void DrillScreen::fallTick()
 {
     increment(m_fallCounter);
@@ -90,17 +131,27 @@ void DrillScreen::FallStep()
 {
     if (m_target->twipsTop() < BottomLine) {
         const float step = m_target->twipsHeight() / 2.0f;
+        // Waiting, the target stays where it is still above the bottom line.
+        if (m_target->twipsTop() + step >= BottomLine && holdsTarget())
+            return;
         m_target->setTwipsTop(m_target->twipsTop() + step);
         return;
     }
+    // A turn that ended with no right answer is a miss.
+    if (m_profile.shuffled && turnOpen() && !m_target->caption().isEmpty())
+        m_order.answered(m_target->caption(), false);
     // A new turn: back to the top, shown, the choices unlocked.
     m_target->setTwipsTop(0.0f);
     m_target->show();
     for (Label *c : m_choices)
         c->setEnabled(true);
-    const int r = counterRemainder(m_fallCounter->text(), int(m_profile.pickTable.size()));
-    const bool inTable = r >= 0 && r < int(m_profile.pickTable.size());
-    setTargetFromChoice(inTable ? m_profile.pickTable[r] : PickOutside);
+    if (m_profile.shuffled) {
+        shuffleTurn();
+    } else {
+        const int r = counterRemainder(m_fallCounter->text(), int(m_profile.pickTable.size()));
+        const bool inTable = r >= 0 && r < int(m_profile.pickTable.size());
+        setTargetFromChoice(inTable ? m_profile.pickTable[r] : PickOutside);
+    }
     emit turnBegan(m_target->caption());
 }
 
@@ -141,11 +192,18 @@ void DrillScreen::speedClick(int preset)
 
 void DrillScreen::AnswerCheck(int choiceIndex)
 {
-    m_target->hide();
-    for (Label *c : m_choices)
-        c->setEnabled(false);
     // Exact: the same UTF-16 code units in the same order, marks included.
     const bool right = m_choices[choiceIndex]->caption() == m_target->caption();
+    // Trying again, a wrong answer leaves the turn open; with help, the
+    // target stays in sight after it.
+    if (right || !m_profile.tryAgain) {
+        if (right || !m_profile.help)
+            m_target->hide();
+        for (Label *c : m_choices)
+            c->setEnabled(false);
+    }
+    if (m_profile.shuffled)
+        m_order.answered(m_target->caption(), right);
     if (right) {
         increment(m_rightCounter);
         increment(m_triesCounter);
@@ -155,6 +213,13 @@ void DrillScreen::AnswerCheck(int choiceIndex)
         m_starBoard->RemovePiece();
     }
     emit answerChecked(m_target->caption(), m_choices[choiceIndex]->caption(), right);
+    if (!right && m_profile.help) {
+        for (int k = 0; k < ChoiceCount; ++k)
+            if (m_choices[k]->caption() == m_target->caption()) {
+                emit rightChoiceShown(k);
+                break;
+            }
+    }
 }
 
 void DrillScreen::advanceTick()
@@ -199,6 +264,7 @@ void DrillScreen::selectorClick(int index)
     m_advanceTimer->setEnabled(false);
     m_profile.load(*this, index);
     setTargetFromChoice(m_profile.clickTargetChoice);
+    emit materialLoaded(selector(index)->caption());
 }
 
 void DrillScreen::selectorGotFocus(int index)
@@ -206,6 +272,7 @@ void DrillScreen::selectorGotFocus(int index)
     m_profile.load(*this, index);
     if (m_profile.focusTargetChoice >= 0)
         setTargetFromChoice(m_profile.focusTargetChoice);
+    emit materialLoaded(selector(index)->caption());
 }
 
 void DrillScreen::backClick()

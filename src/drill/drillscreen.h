@@ -5,6 +5,7 @@
 
 #include "drillprofile.h"
 #include "screen.h"
+#include "spacedorder.h"
 #include "starboard.h"
 
 #include <array>
@@ -50,6 +51,11 @@ public:
     Button *backButton() const { return m_back; }
     Button *exitButton() const { return m_exit; }
     StarBoard &starBoard() { return *m_starBoard; }
+    // The order of a shuffled profile's targets.
+    SpacedOrder &spacedOrder() { return m_order; }
+    // Whether the target waits above the choices now: a turn open, waiting
+    // asked for, at this speed.
+    bool holdsTarget() const;
 
     // Handlers, each a plain function so that tests can run any of them.
     void fallTick();
@@ -75,12 +81,21 @@ signals:
     // The start button set the fall going, or stopped it (as does back).
     void fallStarted();
     void fallStopped();
+    // With help, after a wrong answer's answerChecked: the choice that was
+    // right.
+    void rightChoiceShown(int choice);
+    // A selector's click or focus loaded its group or letter into the
+    // choices (the material: the selector's caption).
+    void materialLoaded(const QString &material);
 
 protected:
     void closedByFrame() override;
 
 private:
     void setTargetFromChoice(int k);
+    bool turnOpen() const;
+    // A shuffled turn: the choices change places, and the target is drawn.
+    void shuffleTurn();
 
     DrillProfile m_profile;
     Timer *m_fallTimer, *m_advanceTimer;
@@ -90,4 +105,5 @@ private:
     Button *m_allLetters, *m_start, *m_back, *m_exit;
     std::array<Button *, 3> m_speeds;
     std::unique_ptr<StarBoard> m_starBoard;
+    SpacedOrder m_order;
 };

@@ -5,7 +5,10 @@
 #include "formruntime.h"
 #include "frmg15.h"
 #include "frmgameb.h"
+#include "picture.h"
 #include "pictures.h"
+
+#include <QMouseEvent>
 
 #include <array>
 
@@ -23,6 +26,14 @@ constexpr std::array Layout{
     row::picture("Image1", NotArray, pictures::menuPhoto, 0, -120, 11340, 8265, flag::Stretch, "صورة"),
 };
 
+// The entries' column, left of the game's own buttons and as tall, wide
+// enough for a caption of three words in the same font; each picture left
+// of its button (a button is drawn in front of any picture).
+constexpr float EntryLeft = 1200, EntryWidth = 3300, EntryHeight = 795;
+constexpr float EntryTops[] = {1680, 2580, 3480};
+constexpr float PictureSize = 795, PictureLeft = 300;
+constexpr int EntryFirstTab = 4;
+
 constexpr WindowRow Form{frmgameAAAA::Name, "اختر لعبة    مع تحياتي / فريق لعبة حروف",
                           11370, 6705, 0xC0C0C0, pictures::pencil, pictures::palms};
 
@@ -38,15 +49,50 @@ std::span<const ControlRow> frmgameAAAA::layout()
     return Layout;
 }
 
-frmgameAAAA::frmgameAAAA(FormRuntime &runtime)
-    : Screen(runtime, Form, Layout)
+std::vector<ControlRow> frmgameAAAA::layout(const std::vector<MenuEntry> &entries)
 {
+    if (entries.size() > std::size(EntryTops))
+        qFatal("huruf: the menu has room for %d entries, not %d", int(std::size(EntryTops)), int(entries.size()));
+    std::vector<ControlRow> rows(Layout.begin(), Layout.end() - 1);
+    for (int i = 0; i < int(entries.size()); ++i) {
+        const float top = EntryTops[i];
+        rows.push_back(row::picture("Image2", i, entries[i].picture, PictureLeft, top, PictureSize, PictureSize,
+                                    flag::Stretch, "صورة"));
+        rows.push_back(row::button("Command5", i, entries[i].caption, 0x404000, EntryLeft, top, EntryWidth,
+                                   EntryHeight, Big, EntryFirstTab + i, Rtl));
+    }
+    rows.push_back(Layout.back());
+    return rows;
+}
+
+frmgameAAAA::frmgameAAAA(FormRuntime &runtime, std::vector<MenuEntry> entries)
+    : Screen(runtime, Form, entries.empty() ? std::span<const ControlRow>(Layout) : layout(entries)),
+      m_entries(int(entries.size()))
+{
+    for (int i = 0; i < int(entries.size()); ++i) {
+        control<Picture>("Image2", i)->installEventFilter(this);
+        connect(control<Button>("Command5", i), &Button::clicked, this,
+                [this, screen = QString::fromLatin1(entries[i].screen)] { this->runtime().ShowScreen(screen); });
+    }
     connect(control<Button>("Command1"), &Button::clicked, this,
             [this] { this->runtime().ShowScreen(QString::fromLatin1(frmg15::Name)); });
     connect(control<Button>("Command2"), &Button::clicked, this,
             [this] { this->runtime().ShowScreen(QString::fromLatin1(frmgameB::Name)); });
     connect(control<Button>("Command3"), &Button::clicked, this,
             [this] { ExitAll(this->runtime(), ExitIndex); });
+}
+
+bool frmgameAAAA::eventFilter(QObject *watched, QEvent *event)
+{
+    // An entry's picture is part of its button: a click on it clicks the button.
+    if (event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+        for (int i = 0; i < m_entries; ++i)
+            if (watched == control<Picture>("Image2", i)) {
+                control<Button>("Command5", i)->click();
+                return true;
+            }
+    return Screen::eventFilter(watched, event);
 }
 
 void frmgameAAAA::closedByFrame()

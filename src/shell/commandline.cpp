@@ -5,7 +5,9 @@
 #include <QCommandLineParser>
 #include <QStringList>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #ifndef HURUF_VERSION
 #error "HURUF_VERSION comes from the project's version in CMake"
@@ -37,13 +39,28 @@ const char *const Keys =
     "\n"
     "Exit status:\n"
     "  0  the game was left through an exit button (or --help, --version)\n"
-    "  1  no display could be used; one line on standard error says why\n"
+    "  1  no display could be used, or the help or the version could not be\n"
+    "     written; one line on standard error says why\n"
     "  2  the command line is not the game's; one line says what is wrong\n";
 
-void print(std::FILE *to, const QString &text)
+// False where the text could not be written (a full disk, a closed pipe).
+bool print(std::FILE *to, const QString &text)
 {
-    std::fputs(text.toLocal8Bit().constData(), to);
-    std::fflush(to);
+    const bool put = std::fputs(text.toLocal8Bit().constData(), to) >= 0;
+    return std::fflush(to) == 0 && put && !std::ferror(to);
+}
+
+// The help or the version on standard output; where it cannot be written,
+// one line on standard error says so, as a program that prints nothing
+// must not say it did.
+int answer(const char *what, const QString &text)
+{
+    if (print(stdout, text))
+        return commandline::StatusOk;
+    const int error = errno;
+    print(stderr, QStringLiteral("huruf: the %1 could not be written: %2\n")
+                      .arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(error))));
+    return commandline::StatusNotWritten;
 }
 
 } // namespace
@@ -89,12 +106,10 @@ std::optional<int> read(int argc, char **argv, Options &options)
         // No application object yet to name the program.
         QString text = parser.helpText();
         text.replace(QLatin1String("<executable_name>"), QLatin1String("huruf"));
-        print(stdout, text + u'\n' + QString::fromLatin1(Keys));
-        return StatusOk;
+        return answer("help", text + u'\n' + QString::fromLatin1(Keys));
     }
     if (parser.isSet(version)) {
-        print(stdout, QStringLiteral("huruf %1\n").arg(QStringLiteral(HURUF_VERSION)));
-        return StatusOk;
+        return answer("version", QStringLiteral("huruf %1\n").arg(QStringLiteral(HURUF_VERSION)));
     }
     options.fullScreen = parser.isSet(fullScreen);
     options.mute = parser.isSet(mute);

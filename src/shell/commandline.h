@@ -13,8 +13,9 @@ struct Options
 };
 
 // Exit statuses: the game left through its buttons (or --help, --version),
-// no display to be had, a command line that is not the game's.
-inline constexpr int StatusOk = 0, StatusNoDisplay = 1, StatusUsage = 2;
+// no display to be had, a command line that is not the game's. The help or
+// the version that could not be written ends as a start that failed.
+inline constexpr int StatusOk = 0, StatusNoDisplay = 1, StatusUsage = 2, StatusNotWritten = 1;
 
 // Reads the command line before anything starts, so that --help, --version
 // and a mistyped option answer with no display at all. Returns the status

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -16,7 +17,20 @@
 #include <algorithm>
 #include <functional>
 
-FormRuntime::FormRuntime() = default;
+FormRuntime::FormRuntime()
+{
+    // A window that another program destroyed, with no other window of the
+    // game left in sight: nobody could get back in. It goes as its frame's
+    // close would take it (the menu's ends the game, a drill's goes back).
+    nativewindow::whenDestroyedElsewhere([self = QPointer<FormRuntime>(this)](QWidget *window) {
+        auto *screen = qobject_cast<Screen *>(window);
+        if (!self || self->m_ended || !screen || !self->m_loaded.contains(screen))
+            return;
+        const QList<Screen *> &loaded = self->m_loaded;
+        if (std::none_of(loaded.begin(), loaded.end(), [screen](Screen *s) { return s != screen && s->isVisible(); }))
+            screen->close();
+    });
+}
 
 FormRuntime::~FormRuntime()
 {

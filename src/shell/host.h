@@ -3,6 +3,8 @@
 // host_stub.cpp everyone else's (nothing to do); CMake picks one.
 #pragma once
 
+#include <QSettings>
+
 class FormRuntime;
 
 namespace host {
@@ -13,5 +15,10 @@ namespace host {
 // the page learns of the game's first frame (its loading cover goes) and of
 // its end (a tab cannot be closed: a plain page stays, to play again).
 void adopt(FormRuntime &runtime);
+
+// How the game's settings are kept: an INI file beside the user's other
+// settings (on Windows too: Qt creates the registry key on every read); in
+// a browser, the page's local storage, which outlives a reload.
+QSettings::Format settingsFormat();
 
 } // namespace host

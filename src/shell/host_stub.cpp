@@ -5,4 +5,9 @@ namespace host {
 
 void adopt(FormRuntime &) {}
 
+QSettings::Format settingsFormat()
+{
+    return QSettings::IniFormat;
+}
+
 } // namespace host

@@ -149,4 +149,10 @@ void adopt(FormRuntime &runtime)
     });
 }
 
+QSettings::Format settingsFormat()
+{
+    // Qt's own for a page: its local storage, read and written at once.
+    return QSettings::NativeFormat;
+}
+
 } // namespace host

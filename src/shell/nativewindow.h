@@ -4,6 +4,8 @@
 // Elsewhere these do nothing.
 #pragma once
 
+#include <functional>
+
 class QWidget;
 
 namespace nativewindow {
@@ -17,6 +19,11 @@ void setLegacyTitle(QWidget *window);
 // "xdotool windowclose", say) since it was made; asking forgets it, as the
 // caller then makes a new one. Watching starts with the first call.
 bool takeDestroyedElsewhere(QWidget *window);
+
+// Calls back from the event loop, as the X server tells it, with each
+// top-level window of the game whose native window another program has just
+// destroyed (the one callback given last). Nothing elsewhere.
+void whenDestroyedElsewhere(std::function<void(QWidget *)> callback);
 
 // Whether a window manager runs on the window's X display: it then covers
 // the screen with a full-screen window, and gives the window back the place

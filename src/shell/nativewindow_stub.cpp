@@ -11,6 +11,8 @@ bool takeDestroyedElsewhere(QWidget *)
     return false;
 }
 
+void whenDestroyedElsewhere(std::function<void(QWidget *)>) {}
+
 bool hasWindowManager()
 {
     return false;

@@ -5,8 +5,9 @@
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QByteArray>
-#include <QGuiApplication>
+#include <QPointer>
 #include <QSet>
 #include <QWidget>
 
@@ -35,14 +36,40 @@ public:
         if (eventType != "xcb_generic_event_t")
             return false;
         const auto *event = static_cast<const xcb_generic_event_t *>(message);
-        if ((event->response_type & ~0x80) == XCB_DESTROY_NOTIFY)
-            m_destroyed.insert(reinterpret_cast<const xcb_destroy_notify_event_t *>(event)->window);
+        if ((event->response_type & ~0x80) == XCB_DESTROY_NOTIFY) {
+            const xcb_window_t window = reinterpret_cast<const xcb_destroy_notify_event_t *>(event)->window;
+            m_destroyed.insert(window);
+            tell(window);
+        }
         return false;
     }
     bool take(xcb_window_t window) { return m_destroyed.remove(window); }
+    void setCallback(std::function<void(QWidget *)> callback) { m_callback = std::move(callback); }
 
 private:
+    // Told after the event, not inside the toolkit's handling of it. A
+    // window the game destroyed itself has no longer that native window
+    // when the event comes, and is not told of.
+    void tell(xcb_window_t window)
+    {
+        if (!m_callback)
+            return;
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        const auto found = std::find_if(windows.begin(), windows.end(),
+                                        [window](QWidget *w) { return w->internalWinId() == window; });
+        if (found == windows.end())
+            return;
+        QMetaObject::invokeMethod(
+            *found,
+            [callback = m_callback, w = QPointer<QWidget>(*found)] {
+                if (w)
+                    callback(w);
+            },
+            Qt::QueuedConnection);
+    }
+
     QSet<xcb_window_t> m_destroyed;
+    std::function<void(QWidget *)> m_callback;
 };
 
 DestroyWatch *destroyWatch()
@@ -100,6 +127,12 @@ bool takeDestroyedElsewhere(QWidget *window)
         return false;
     DestroyWatch *watch = destroyWatch();
     return window->internalWinId() && watch->take(xcb_window_t(window->internalWinId()));
+}
+
+void whenDestroyedElsewhere(std::function<void(QWidget *)> callback)
+{
+    if (xConnection())
+        destroyWatch()->setCallback(std::move(callback));
 }
 
 bool hasWindowManager()

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <cstdio>
@@ -170,6 +171,40 @@ double takeScaleFactor()
     // them smaller itself, as full screen does on a small screen.
     qunsetenv("QT_SCALE_FACTOR");
     return factor;
+}
+
+double fittingScale(double windowedScale, QSize window, double pixelRatio, QSize area)
+{
+    // Room for a window manager's title and borders, in the screen's pixels
+    // (the manager draws them at its own size, whatever the toolkit's scale).
+    constexpr QSize FrameRoom(16, 48);
+    if (window.isEmpty() || pixelRatio <= 0)
+        return windowedScale;
+    const double roomWidth = area.width() - FrameRoom.width() / pixelRatio;
+    const double roomHeight = area.height() - FrameRoom.height() / pixelRatio;
+    const double fits = std::min(roomWidth / window.width(), roomHeight / window.height());
+    if (windowedScale <= fits)
+        return windowedScale;
+    // To a hundredth of the screen's scale, as the line tells it.
+    const double onScreen = std::floor(fits * pixelRatio * 100) / 100;
+    return std::min(windowedScale, std::max(onScreen, 1.0) / pixelRatio);
+}
+
+double fitToScreen(double windowedScale, QSize window)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return windowedScale;
+    const double ratio = screen->devicePixelRatio();
+    const double scale = fittingScale(windowedScale, window, ratio, screen->availableGeometry().size());
+    if (scale < windowedScale) {
+        const QSize pixels = screen->geometry().size() * ratio;
+        std::fprintf(stderr, "huruf: at scale %s the game's windows would be larger than the screen (%dx%d); "
+                             "they are drawn at %s, the largest that fits.\n",
+                     qPrintable(QString::number(windowedScale * ratio)), pixels.width(), pixels.height(),
+                     qPrintable(QString::number(scale * ratio)));
+    }
+    return scale;
 }
 
 int refuse(const QString &reason)

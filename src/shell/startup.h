@@ -2,6 +2,7 @@
 // game ends with, status 1, where it cannot start on the display it is given.
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 namespace startup {
@@ -18,11 +19,29 @@ void reopenClosedStreams();
 // Returns 1 where the game's windows draw at their own size.
 double takeScaleFactor();
 
-// Why no display can be had when nothing names one: no DISPLAY, no
-// WAYLAND_DISPLAY, no QT_QPA_PLATFORM and no -platform or -display option.
-// Such a start is refused without starting the toolkit. Empty otherwise: the
-// toolkit is to try.
+// Why no display can be had when nothing names one (no DISPLAY, no
+// WAYLAND_DISPLAY, no QT_QPA_PLATFORM and no -platform or -display option),
+// or when the X display named is one the toolkit would misread (a space or
+// a line break in its name, a screen number that is not one). Such a start
+// is refused without starting the toolkit. Empty otherwise: the toolkit is
+// to try.
 QString missingDisplayReason(int argc, char **argv);
+
+// The runtime directory (XDG_RUNTIME_DIR) where it cannot be used: not a
+// folder, or not the user's own. Empty where it is unset or can be used.
+QString unusableRuntimeDir();
+
+// Where the game's largest window, of that size in pixels at scale 1 and
+// drawn at the windowed scale, would not fit the area (in the toolkit's
+// pixels, which are pixelRatio of the screen's) with room for a window
+// manager's frame: the largest windowed scale at which it fits, yet never
+// one that draws it smaller on the screen than at its own size. The
+// windowed scale where it fits.
+double fittingScale(double windowedScale, QSize window, double pixelRatio, QSize area);
+
+// Once the application object stands: fittingScale on the primary screen,
+// saying so in one line where the windows are brought down.
+double fitToScreen(double windowedScale, QSize window);
 
 // Prints the reason in one line; returns the status the program ends with.
 int refuse(const QString &reason);

@@ -1,73 +1,319 @@
 // Start-up on Unix, where the display is an X server (or a Wayland
 // compositor): the standard streams, the check that a display is named at
-// all, and why an X display could not be opened.
+// all and named so the toolkit can read it, an X server that never answers,
+// why an X display could not be opened, and whether the runtime directory
+// is the user's own.
 #include "startup.h"
 #include "startup_p.h"
 
 #include "nativewindow.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 namespace {
 
-// Whether something takes a connection on a local socket: a file system path,
-// or a name in Linux's abstract namespace.
-bool localSocketAnswers(const std::string &path, bool abstract)
+// A connection to a local socket, a file system path or a name in Linux's
+// abstract namespace; -1 where nothing takes it.
+int connectLocal(const std::string &path, bool abstract)
 {
     sockaddr_un addr{};
     const std::size_t offset = abstract ? 1 : 0;
     if (offset + path.size() >= sizeof(addr.sun_path))
-        return false;
+        return -1;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return false;
+        return -1;
     addr.sun_family = AF_UNIX;
     std::memcpy(addr.sun_path + offset, path.c_str(), path.size());
     const socklen_t len = abstract ? socklen_t(offsetof(sockaddr_un, sun_path) + offset + path.size())
                                    : socklen_t(sizeof(addr));
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr *>(&addr), len) == 0;
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), len) == 0)
+        return fd;
     ::close(fd);
-    return ok;
+    return -1;
 }
 
-// Whether something takes a TCP connection within a moment.
-bool tcpAnswers(const std::string &host, int port)
+bool localSocketAnswers(const std::string &path, bool abstract)
+{
+    const int fd = connectLocal(path, abstract);
+    if (fd >= 0)
+        ::close(fd);
+    return fd >= 0;
+}
+
+// A TCP connection taken within a moment; -1 where none is.
+int connectTcp(const std::string &host, int port)
 {
     constexpr int WaitMs = 800;
     addrinfo hints{};
     hints.ai_socktype = SOCK_STREAM;
     addrinfo *found = nullptr;
     if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0)
-        return false;
-    bool ok = false;
-    for (addrinfo *a = found; a && !ok; a = a->ai_next) {
+        return -1;
+    int connected = -1;
+    for (addrinfo *a = found; a && connected < 0; a = a->ai_next) {
         const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
         if (fd < 0)
             continue;
-        if (::connect(fd, a->ai_addr, a->ai_addrlen) == 0) {
-            ok = true;
-        } else if (errno == EINPROGRESS) {
+        bool ok = ::connect(fd, a->ai_addr, a->ai_addrlen) == 0;
+        if (!ok && errno == EINPROGRESS) {
             pollfd p{fd, POLLOUT, 0};
             int error = 0;
             socklen_t len = sizeof(error);
             ok = ::poll(&p, 1, WaitMs) == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) == 0
                  && error == 0;
         }
-        ::close(fd);
+        if (ok)
+            connected = fd;
+        else
+            ::close(fd);
     }
     ::freeaddrinfo(found);
-    return ok;
+    return connected;
+}
+
+bool tcpAnswers(const std::string &host, int port)
+{
+    const int fd = connectTcp(host, port);
+    if (fd >= 0)
+        ::close(fd);
+    return fd >= 0;
+}
+
+constexpr int XTcpPort = 6000;
+
+// An X display's name, [protocol/][host]:number[.screen], as its parts.
+struct XDisplayName
+{
+    QString host; // empty or "unix": this machine's local socket
+    int number = -1;
+    bool valid = false;
+};
+
+XDisplayName parseXDisplay(const QString &name)
+{
+    XDisplayName x;
+    const qsizetype colon = name.lastIndexOf(u':');
+    if (colon < 0)
+        return x;
+    x.host = name.left(colon);
+    x.host = x.host.mid(x.host.indexOf(u'/') + 1);
+    bool isNumber = false;
+    x.number = name.mid(colon + 1).section(u'.', 0, 0).toInt(&isNumber);
+    x.valid = isNumber && x.number >= 0 && !x.host.contains(u'/');
+    return x;
+}
+
+bool isLocal(const XDisplayName &x)
+{
+    return x.host.isEmpty() || x.host == QLatin1String("unix");
+}
+
+// A connection to the X server of that name, as the X library makes it
+// (the local socket first, then TCP); -1 where none is taken.
+int connectX(const XDisplayName &x)
+{
+    if (!isLocal(x))
+        return connectTcp(x.host.toStdString(), XTcpPort + x.number);
+    const std::string path = "/tmp/.X11-unix/X" + std::to_string(x.number);
+    int fd = connectLocal(path, true);
+    if (fd < 0)
+        fd = connectLocal(path, false);
+    if (fd < 0)
+        fd = connectTcp("localhost", XTcpPort + x.number);
+    return fd;
+}
+
+// Whether the X server that takes a connection under that name also answers
+// an X client's first request within the wait: any answer counts, a refusal
+// of authorisation too. True where no connection is taken at all: the
+// toolkit then fails at once, and says why itself.
+bool xServerAnswers(const QString &name, int waitMs)
+{
+    const XDisplayName x = parseXDisplay(name);
+    if (!x.valid)
+        return true;
+    const int fd = connectX(x);
+    if (fd < 0)
+        return true;
+    // The connection setup: little-endian, protocol 11.0, no authorisation.
+    const unsigned char setup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    bool answered = true;
+    if (::send(fd, setup, sizeof setup, MSG_NOSIGNAL) == ssize_t(sizeof setup)) {
+        pollfd p{fd, POLLIN, 0};
+        answered = ::poll(&p, 1, waitMs) != 0;
+    }
+    ::close(fd);
+    return answered;
+}
+
+// How a character that no display's name has is told.
+QString nameOf(QChar c)
+{
+    if (c == u' ')
+        return QStringLiteral("a space");
+    if (c == u'\n' || c == u'\r')
+        return QStringLiteral("a line break");
+    if (c == u'\t')
+        return QStringLiteral("a tab");
+    return QStringLiteral("a control character");
+}
+
+bool isStray(QChar c)
+{
+    return c.isSpace() || c.category() == QChar::Other_Control;
+}
+
+// The name as it could be typed: its line breaks and control characters
+// written out, so that the line stays one line.
+QString shown(const QString &name)
+{
+    QString out;
+    for (const QChar c : name) {
+        if (c == u'\n')
+            out += QLatin1String("\\n");
+        else if (c == u'\r')
+            out += QLatin1String("\\r");
+        else if (c == u'\t')
+            out += QLatin1String("\\t");
+        else if (c.category() == QChar::Other_Control)
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return u'"' + out + u'"';
+}
+
+bool allDigits(const QString &s)
+{
+    return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// Why the toolkit would misread the X display's name: a space or a line
+// break in it (an "export DISPLAY" copied with its end), or a screen number
+// that is not one (the X platform crashes on a negative one). Names that
+// are not of the form [protocol/][host]:number[.screen] at all are the
+// toolkit's to refuse. Empty where the name reads well.
+QString misreadDisplay(const QString &what, const QString &name)
+{
+    if (const auto stray = std::find_if(name.begin(), name.end(), isStray); stray != name.end()) {
+        const QString trimmed = name.trimmed();
+        const QString where = stray == name.begin()        ? QStringLiteral("begins with")
+                              : trimmed.size() < name.size() && !trimmed.isEmpty()
+                                      && std::none_of(trimmed.begin(), trimmed.end(), isStray)
+                                  ? QStringLiteral("ends in")
+                                  : QStringLiteral("has");
+        QString line = QStringLiteral("%1 %2 %3 %4, which no display's name has")
+                           .arg(what, shown(name), where, nameOf(*stray));
+        if (!trimmed.isEmpty() && std::none_of(trimmed.begin(), trimmed.end(), isStray))
+            line += QStringLiteral(" (%1 would be one)").arg(shown(trimmed));
+        return line + u'.';
+    }
+    const qsizetype colon = name.lastIndexOf(u':');
+    if (colon < 0)
+        return {};
+    const QString after = name.mid(colon + 1);
+    const qsizetype dot = after.indexOf(u'.');
+    if (!allDigits(after.left(dot)) || (dot >= 0 && !allDigits(after.mid(dot + 1))))
+        return QStringLiteral("%1 is not the name of an X display (such as :0).").arg(shown(name));
+    return {};
+}
+
+// Whether the toolkit is to start on an X display: the X platform asked
+// for, or none (the X platform is Qt's own choice here).
+bool startsOnX(int argc, char **argv)
+{
+    const char *platform = startup::option(argc, argv, "platform");
+    if (!platform)
+        platform = startup::env("QT_QPA_PLATFORM");
+    return !platform || std::strncmp(platform, "xcb", 3) == 0;
+}
+
+// While the toolkit starts: if it has not stood up after a while, the X
+// server is asked whether it answers at all, and a server that took the
+// connection and is silent ends the start with one line (the X library
+// would wait for it for good).
+class SilentServerWatch
+{
+public:
+    ~SilentServerWatch() { stop(); }
+    void start(const QString &display)
+    {
+        if (m_thread.joinable())
+            return;
+        m_done = false;
+        m_thread = std::thread([this, display] {
+            std::unique_lock lock(m_mutex);
+            if (m_ended.wait_for(lock, SlowStart, [this] { return m_done; }))
+                return;
+            lock.unlock();
+            if (xServerAnswers(display, AnswerWaitMs))
+                return;
+            startup::platform::releaseStandardError(false);
+            std::_Exit(startup::refuse(
+                QStringLiteral("the X server at %1 takes the connection but does not answer.").arg(display)));
+        });
+    }
+    void stop()
+    {
+        if (!m_thread.joinable())
+            return;
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_ended.notify_one();
+        m_thread.join();
+        m_thread = {};
+    }
+
+private:
+    // Long for a start on any display; the question then takes one round
+    // trip to a server that answers.
+    static constexpr std::chrono::seconds SlowStart{3};
+    static constexpr int AnswerWaitMs = 3000;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_done = false;
+};
+
+SilentServerWatch &silentServerWatch()
+{
+    static SilentServerWatch w;
+    return w;
+}
+
+// The X display the toolkit is to open: its -display option, else DISPLAY.
+QString xDisplay(int argc, char **argv, QString *what = nullptr)
+{
+    if (const char *d = startup::option(argc, argv, "display")) {
+        if (what)
+            *what = QStringLiteral("-display");
+        return QString::fromLocal8Bit(d);
+    }
+    if (what)
+        *what = QStringLiteral("DISPLAY");
+    const char *d = std::getenv("DISPLAY");
+    return d ? QString::fromLocal8Bit(d) : QString();
 }
 
 // Standard error while it is held: a file, and the real one kept aside.
@@ -105,10 +351,27 @@ void reopenClosedStreams()
 
 QString missingDisplayReason(int argc, char **argv)
 {
-    if (env("DISPLAY") || env("WAYLAND_DISPLAY") || env("QT_QPA_PLATFORM") || option(argc, argv, "platform")
-        || option(argc, argv, "display"))
+    if (!(env("DISPLAY") || env("WAYLAND_DISPLAY") || env("QT_QPA_PLATFORM") || option(argc, argv, "platform")
+          || option(argc, argv, "display")))
+        return QStringLiteral("neither DISPLAY nor WAYLAND_DISPLAY is set.");
+    QString what;
+    const QString display = xDisplay(argc, argv, &what);
+    if (display.isEmpty() || !startsOnX(argc, argv))
         return {};
-    return QStringLiteral("neither DISPLAY nor WAYLAND_DISPLAY is set.");
+    return misreadDisplay(what, display);
+}
+
+QString unusableRuntimeDir()
+{
+    const char *dir = env("XDG_RUNTIME_DIR");
+    if (!dir)
+        return {};
+    // The user's own folder, as the sound library insists, whatever HOME is.
+    struct stat info{};
+    if (::stat(dir, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid()
+        && ::access(dir, W_OK | X_OK) == 0)
+        return {};
+    return QString::fromLocal8Bit(dir);
 }
 
 } // namespace startup
@@ -174,22 +437,18 @@ QString whyNoDisplay(const QString &name)
         }
         return QStringLiteral("DISPLAY is not set.");
     }
-    // [protocol/][host]:number[.screen]
-    const qsizetype colon = name.lastIndexOf(u':');
-    QString host = colon < 0 ? QString() : name.left(colon);
-    host = host.mid(host.indexOf(u'/') + 1);
-    bool isNumber = false;
-    const int number = colon < 0 ? 0 : name.mid(colon + 1).section(u'.', 0, 0).toInt(&isNumber);
-    if (!isNumber || number < 0 || host.contains(u'/'))
+    const XDisplayName x = parseXDisplay(name);
+    if (!x.valid)
         return QStringLiteral("\"%1\" is not the name of an X display (such as :0).").arg(name);
-    constexpr int XTcpPort = 6000;
+    const int number = x.number;
+    const qsizetype colon = name.lastIndexOf(u':');
     bool listens = false;
-    if (host.isEmpty() || host == QLatin1String("unix")) {
+    if (isLocal(x)) {
         const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
         listens = localSocketAnswers(path, false) || localSocketAnswers(path, true)
                   || tcpAnswers("localhost", XTcpPort + number);
     } else {
-        listens = tcpAnswers(host.toStdString(), XTcpPort + number);
+        listens = tcpAnswers(x.host.toStdString(), XTcpPort + number);
     }
     // A server that takes us in but has no such screen (":0.1" on a server
     // of one screen).
@@ -213,8 +472,15 @@ QString whyNoDisplay(const QString &name)
     return QStringLiteral("no X server answers at %1.").arg(name);
 }
 
-void prepareToolkit(int, char **) {}
+void prepareToolkit(int argc, char **argv)
+{
+    if (const QString display = xDisplay(argc, argv); !display.isEmpty() && startsOnX(argc, argv))
+        silentServerWatch().start(display);
+}
 
-void toolkitStarted() {}
+void toolkitStarted()
+{
+    silentServerWatch().stop();
+}
 
 } // namespace startup::platform

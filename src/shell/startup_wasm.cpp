@@ -13,6 +13,12 @@ QString missingDisplayReason(int, char **)
     return {};
 }
 
+// Nothing is looked for in a runtime directory here.
+QString unusableRuntimeDir()
+{
+    return {};
+}
+
 } // namespace startup
 
 namespace startup::platform {

@@ -85,21 +85,16 @@ struct AudioPlayer::Sound
     bool filtering = false;
 };
 
-void AudioPlayer::setAsideUnusableRuntimeDir()
+void AudioPlayer::setAsideRuntimeDir(const QString &unusable)
 {
-    const QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (dir.isEmpty())
-        return;
-    const QFileInfo info(dir);
-    // The user's own, as the home folder is.
-    if (info.isDir() && info.isWritable() && info.ownerId() == QFileInfo(QDir::homePath()).ownerId())
+    if (unusable.isEmpty())
         return;
     // Made as Qt would make its own stand-in (private to the user), kept
     // for as long as the game runs.
     static QTemporaryDir aside(QDir::tempPath() + QStringLiteral("/huruf-runtime-XXXXXX"));
     if (!aside.isValid())
         return;
-    g_unusableRuntimeDir = dir;
+    g_unusableRuntimeDir = unusable;
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(aside.path()));
 }
 

@@ -16,12 +16,13 @@ class AudioPlayer : public ClipPlayer
 public:
     AudioPlayer();
 
-    // Before the toolkit starts. A runtime directory (XDG_RUNTIME_DIR) that
-    // cannot be used (not a folder, not the user's own) is where the sound
-    // server would be found, and where Qt and the sound library each complain
-    // of it: it is set aside for a private one of the game's, so that they
-    // stay quiet, and the player says so in its one line and plays silently.
-    static void setAsideUnusableRuntimeDir();
+    // Before the toolkit starts, given the runtime directory (XDG_RUNTIME_DIR)
+    // where it cannot be used (not a folder, not the user's own), or nothing.
+    // That is where the sound server would be found, and where Qt and the
+    // sound library each complain of it: it is set aside for a private one of
+    // the game's, so that they stay quiet, and the player says so in its one
+    // line and plays silently.
+    static void setAsideRuntimeDir(const QString &unusable);
     // Takes back the message filter. A player whose sound thread still runs
     // (shutdown() not called) is a mistake, and stops the program.
     ~AudioPlayer() override;

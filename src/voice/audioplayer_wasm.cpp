@@ -104,7 +104,7 @@ struct AudioPlayer::Sound
 };
 
 // A page has no runtime directory to set aside.
-void AudioPlayer::setAsideUnusableRuntimeDir() {}
+void AudioPlayer::setAsideRuntimeDir(const QString &) {}
 
 AudioPlayer::AudioPlayer() = default;
 

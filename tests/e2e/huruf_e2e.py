@@ -470,6 +470,20 @@ def scenario_session(game):
     game.activate(VOWELS)
     game.click(VOWELS, "exit")
     wait_ended(game)
+    expect("what a session with no child made left in the data and settings folders",
+           written_by_the_game(), [])
+
+
+def written_by_the_game():
+    """The game's files in the user's data and settings folders."""
+    home = os.environ["HOME"]
+    found = []
+    for top in {os.environ.get("XDG_DATA_HOME") or os.path.join(home, ".local", "share"),
+                os.environ.get("XDG_CONFIG_HOME") or os.path.join(home, ".config")}:
+        for folder, _, files in os.walk(top):
+            found += [os.path.join(folder, f) for f in files
+                      if "huruf" in os.path.join(folder, f).lower() or f.startswith("record.sqlite")]
+    return sorted(found)
 
 
 def make_exit(where):

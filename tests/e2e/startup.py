@@ -17,10 +17,11 @@ import sys
 import tempfile
 import time
 
-from huruf_e2e import CLIENT, MENU, LETTERS, PLACES, TWIPS_PER_PIXEL
-from session import Failure, Session, die_with_parent, wait_for
+from huruf_e2e import CLIENT, MENU, LETTERS, PLACES, TWIPS_PER_PIXEL, VOWELS
+from session import Failure, Session, die_with_parent, unused_display, wait_for
 
 REFUSED = "needs a graphical display"
+NOBODY = 65534  # Debian's user and group nobody
 
 
 def free_x_display():
@@ -39,8 +40,11 @@ def Server(workdir, wm=True, **options):
 class Game:
     """The running game on a server: its windows and where they are."""
 
-    def __init__(self, server, proc, scale):
-        self.server, self.proc, self.scale = server, proc, scale
+    def __init__(self, server, proc, scale, err_path):
+        self.server, self.proc, self.scale, self.err_path = server, proc, scale, err_path
+
+    def said(self):
+        return open(self.err_path).read()
 
     def windows(self):
         """Title -> X window id of the game's mapped windows."""
@@ -214,6 +218,51 @@ def drill_off_screen_comes_back(game):
         0 <= v < limit for v, limit in zip(game.frame(wid)[:2], game.screen_size())))
 
 
+def menu_destroyed_ends(game):
+    """With only the menu shown, another program destroying its window ends
+    the game as the menu's close does: status 0."""
+    game.server.tool("xdotool", "windowclose", game.window(MENU))
+    try:
+        game.proc.wait(20)
+    except subprocess.TimeoutExpired:
+        raise Failure("still running 20 s after its only window was destroyed")
+    if game.proc.returncode != 0:
+        raise Failure(f"ended with status {game.proc.returncode}: {game.said()!r}")
+
+
+def fits_the_screen(game):
+    """Brought down from a scale too large for the screen, the menu and the
+    largest drill fit it whole with their frames, drawn at the scale the
+    game says, and a click at a scaled place still opens the drill."""
+    sw, sh = game.screen_size()
+    wait_for("the line that brings the scale down", lambda: "the largest that fits" in game.said())
+    line = next(l for l in game.said().splitlines() if "the largest that fits" in l)
+    # The toolkit sizes a window in its own pixels, each that many of the screen's.
+    slack = max(1, game.scale)
+    game.scale = float(line.split("they are drawn at ")[1].split(",")[0])
+    for title in (MENU, VOWELS):
+        if title == VOWELS:
+            game.click(MENU, "vowels")
+        wid = game.window(title)
+        info = game.server.tool("xwininfo", "-id", wid)
+        size = tuple(int(info.split(key)[1].split()[0]) for key in ("Width:", "Height:"))
+        want = tuple(math.floor(c * game.scale + 0.5) for c in CLIENT[title])
+        if any(abs(a - b) > slack for a, b in zip(size, want)):
+            raise Failure(f"{title!r} is {size[0]}x{size[1]}, not {want[0]}x{want[1]} at {game.scale}")
+        left, top, width, height = game.frame(wid)
+        if left < 0 or top < 0 or left + width > sw or top + height > sh:
+            raise Failure(f"{title!r} frame at {left},{top} {width}x{height} is not within {sw}x{sh}")
+        wait_for(f"{title!r} drawn", lambda: game.colours(wid) > 16)
+
+
+def runtime_folder_used(game):
+    """The user's own runtime folder is used: the sound is looked for (none
+    is there), not the folder called unusable."""
+    wait_for("a word about the sound", lambda: "sound output" in game.said())
+    if "runtime directory" in game.said():
+        raise Failure(f"standard error {game.said()!r}")
+
+
 def refused(*words):
     return ("refused", words)
 
@@ -257,6 +306,20 @@ def cases(workdir):
         ("a socket path as DISPLAY", {}, {"DISPLAY": "{socket}"}, [], refused("is not the name")),
         ("an X server that refuses us", {"auth": True, "wm": False}, {"XAUTHORITY": "/nonexistent"}, [],
          refused("accepts us", "authorisation")),
+        ("an X server reached only over TCP that refuses us", {"auth": True, "tcp_only": True, "wm": False},
+         {"XAUTHORITY": "/nonexistent"}, [], refused("accepts us", "authorisation")),
+        # The toolkit's X platform crashed on a negative screen.
+        *((f"a screen numbered {screen}", {"wm": False}, {"DISPLAY": "{display}" + screen}, [],
+           refused("is not the name of an X display")) for screen in (".-1", ".-2", ".-99999")),
+        ("-display with a negative screen", {"wm": False, "as_option": ".-1"}, {}, [],
+         refused("is not the name of an X display")),
+        # Not a refused authorisation: the name is wrong.
+        ("DISPLAY with a trailing space", {"wm": False}, {"DISPLAY": "{display} "}, [],
+         refused("ends in a space", "would be one")),
+        ("DISPLAY with a trailing line break", {"wm": False}, {"DISPLAY": "{display}\n"}, [],
+         refused("ends in a line break", "would be one")),
+        ("an X server that takes the connection and never answers", None, {"silent_tcp": True}, [],
+         refused("takes the connection but does not answer")),
         ("Wayland forced with only X", {}, {"QT_QPA_PLATFORM": "wayland"}, [], refused('"wayland"')),
         ("Wayland EGL forced with only X", {}, {"QT_QPA_PLATFORM": "wayland-egl"}, [], refused("wayland")),
         ("an 8-bit display", {"depth": 8}, {}, [], refused("8-bit colour")),
@@ -265,6 +328,10 @@ def cases(workdir):
 
         ("--help", None, {}, ["--help"], answers(0, "Usage: huruf", "--fullscreen", "--mute", "F11", "Ctrl+M",
                                                     "Esc", "Exit status")),
+        ("--help to a full disk", None, {"stdout": "/dev/full"}, ["--help"],
+         answers(1, "help could not be written")),
+        ("--version to a full disk", None, {"stdout": "/dev/full"}, ["--version"],
+         answers(1, "version could not be written")),
         ("-h", None, {}, ["-h"], answers(0, "Usage: huruf")),
         ("--version", None, {}, ["--version"], answers(0, "huruf 1.")),
         ("-v on a display", {}, {}, ["-v"], answers(0, "huruf 1.")),
@@ -296,11 +363,19 @@ def cases(workdir):
         ("windowed after a full-screen start with no window manager", {"wm": False}, {}, ["--fullscreen"],
          starts(windowed_after_full_screen)),
         ("a 640x480 screen", {"size": "640x480"}, {}, [], starts(corner_on_screen)),
-        ("1280x1024 at twice the scale", {}, {"QT_SCALE_FACTOR": "2"}, [], starts(corner_on_screen)),
+        *((f"1920x1080 at QT_SCALE_FACTOR={f}", {"size": "1920x1080"}, {"QT_SCALE_FACTOR": f}, [],
+           starts(fits_the_screen)) for f in ("2", "3", "8")),
+        ("1280x1024 at twice the scale", {}, {"QT_SCALE_FACTOR": "2"}, [], starts(fits_the_screen)),
         ("no Arabic font installed: the built-in one draws", {}, {"latin_fonts_only": True}, [],
          starts(never="font")),
         ("the legacy title under LANG=C", {}, {"LANG": "C", "LC_ALL": "C"}, [], starts(legacy_title)),
         ("a drill destroyed by another program", {}, {}, [], starts(drill_destroyed_comes_back)),
+        ("the menu, alone, destroyed by another program", {}, {}, [], starts(menu_destroyed_ends)),
+        ("the menu, alone, destroyed with no window manager", {"wm": False}, {}, [],
+         starts(menu_destroyed_ends)),
+        *((f"the user's own runtime folder, HOME {name}", {}, {"HOME": home, "not_root": True}, [],
+           starts(runtime_folder_used))
+          for name, home in (("unset", None), ("missing", "/nonexistent-home"), ("/", "/"))),
         ("a drill moved off the screen", {"wm": False}, {}, [], starts(drill_off_screen_comes_back)),
     ]
     # Where nothing can start them: no framebuffer, no graphics card.
@@ -350,6 +425,29 @@ def run_case(huruf, workdir, name, server_opts, extra, options, outcome):
     env["HURUF_TRACE"] = trace
     extra = dict(extra)
     closed = extra.pop("closed", False)
+    out_path = extra.pop("stdout", os.path.join(workdir, "stdout"))
+    # Run by root, the game is run as another user, so that a folder of the
+    # user's own is not also one of root's (as / and a HOME of / are).
+    user = NOBODY if extra.pop("not_root", False) and os.geteuid() == 0 else None
+    user_dir = None
+    if user is not None:
+        user_dir = tempfile.mkdtemp(prefix="huruf-user-")
+        os.chmod(user_dir, 0o755)
+        trace = os.path.join(user_dir, "trace")
+        open(trace, "w").close()
+        os.chown(trace, user, user)
+        env["HURUF_TRACE"] = trace
+        os.mkdir(os.path.join(user_dir, "runtime"), 0o700)
+        os.chown(os.path.join(user_dir, "runtime"), user, user)
+        env["XDG_RUNTIME_DIR"] = os.path.join(user_dir, "runtime")
+    silent = None
+    if extra.pop("silent_tcp", False):
+        # Takes connections (the kernel does, with no accept) and never says a word.
+        n = unused_display()
+        silent = socket.socket()
+        silent.bind(("127.0.0.1", 6000 + n))
+        silent.listen(4)
+        extra["DISPLAY"] = f"127.0.0.1:{n}"
     if extra.pop("latin_fonts_only", False):
         env["FONTCONFIG_FILE"] = latin_only_fonts(workdir)
     server = None
@@ -361,21 +459,34 @@ def run_case(huruf, workdir, name, server_opts, extra, options, outcome):
             server = Server(workdir, **opts)
             server.start()
             if as_option:
-                options = ["-display", server.display] + options
+                screen = as_option if isinstance(as_option, str) else ""
+                options = ["-display", server.display + screen] + options
                 env.update({k: v for k, v in server.env.items() if k != "DISPLAY"})
             else:
                 env.update(server.env)
         if not closed:
             env.setdefault("XDG_RUNTIME_DIR", os.path.join(workdir, "runtime"))
-        env.update({k: v.replace("{socket}", server.socket).replace("{display}", server.display) if server else v for k, v in extra.items()})
+        env.update({k: v.replace("{socket}", server.socket).replace("{display}", server.display)
+                    if server and v is not None else v for k, v in extra.items()})
+        for unset in [k for k, v in env.items() if v is None]:
+            del env[unset]
         err_path = os.path.join(workdir, "stderr")
-        with open(err_path, "w") as err:
+        # Read apart: what is asked for goes to standard output, every
+        # refusal and warning to standard error.
+        with open(err_path, "w") as err, open(out_path, "w") as out:
             # With standard error closed the X connection would take
             # descriptor 2, and the toolkit's first warning (no
             # XDG_RUNTIME_DIR) would go into it.
-            game = subprocess.Popen([huruf, *options], env=env, stdin=subprocess.DEVNULL, stdout=err,
-                                    stderr=err, preexec_fn=(lambda: (die_with_parent(), os.close(2)))
-                                    if closed else die_with_parent)
+            def prepare():
+                die_with_parent()
+                if closed:
+                    os.close(2)
+                if user is not None:
+                    os.setgroups([])
+                    os.setgid(user)
+                    os.setuid(user)
+            game = subprocess.Popen([huruf, *options], env=env, stdin=subprocess.DEVNULL, stdout=out,
+                                    stderr=err, preexec_fn=prepare)
             if outcome[0] in ("refused", "answers"):
                 try:
                     game.wait(30)
@@ -395,12 +506,18 @@ def run_case(huruf, workdir, name, server_opts, extra, options, outcome):
                     raise Failure(f"no first frame in a minute; standard error {open(err_path).read()!r}")
                 check, says = outcome[1], outcome[2]
                 if server is not None:
-                    g = Game(server, game, scale_of(env))
+                    g = Game(server, game, scale_of(env), err_path)
                     g.window(MENU)
                     if check:
                         check(g)
         text = open(err_path).read()
         lines = text.splitlines()
+        printed = open(out_path).read() if out_path.startswith(workdir) else ""
+        answered = outcome[0] == "answers" and outcome[1] == 0
+        if answered and text:
+            raise Failure(f"standard error {text!r} beside the answer")
+        if not answered and printed:
+            raise Failure(f"standard output {printed!r}")
         if outcome[0] == "refused":
             if game.returncode != 1:
                 raise Failure(f"status {game.returncode}, standard error {text!r}")
@@ -408,8 +525,9 @@ def run_case(huruf, workdir, name, server_opts, extra, options, outcome):
                 raise Failure(f"standard error {text!r}")
         elif outcome[0] == "answers":
             status, words = outcome[1], outcome[2]
-            if game.returncode != status or not all(w in text for w in words) or (status and len(lines) != 1):
-                raise Failure(f"status {game.returncode}, output {text!r}")
+            said = printed if answered else text
+            if game.returncode != status or not all(w in said for w in words) or (status and len(lines) != 1):
+                raise Failure(f"status {game.returncode}, standard output {printed!r}, standard error {text!r}")
         elif says and not any(says in line for line in lines):
             raise Failure(f"standard error {text!r} does not say {says!r}")
         elif outcome[0] == "starts" and outcome[3] and outcome[3] in text:
@@ -420,7 +538,11 @@ def run_case(huruf, workdir, name, server_opts, extra, options, outcome):
             game.wait()
         if server is not None:
             server.stop()
-        for leftover in ("trace", "stderr"):
+        if silent is not None:
+            silent.close()
+        if user_dir is not None:
+            shutil.rmtree(user_dir, ignore_errors=True)
+        for leftover in ("trace", "stderr", "stdout"):
             if os.path.exists(os.path.join(workdir, leftover)):
                 os.unlink(os.path.join(workdir, leftover))
 

@@ -8,7 +8,7 @@
 #
 #   huruf_web.py SITE SCENARIO --desktop HURUF
 # Scenarios: menu, letters, vowels, exit, voice, voice_newest, touch, offline,
-# update, subfolder, resize, nowasm.
+# update, subfolder, resize, nowasm, stall, rightclick.
 # menu compares the page with the desktop program's full screen (HURUF, on a
 # virtual X display of its own).
 import argparse
@@ -108,6 +108,60 @@ class Server:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
+
+
+class StallingServer:
+    """What the site's server serves, passed on, but the first download of
+    huruf.wasm stops after a part of it and then sends nothing, the
+    connection left open: a school's network that stalls."""
+
+    def __init__(self, upstream, part=0.17):
+        import http.server
+        import threading
+        import urllib.error
+        import urllib.request
+        self.released = threading.Event()
+        self.wasm_requests = 0
+        outer = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            protocol_version = "HTTP/1.1"
+
+            def log_message(self, *args):
+                pass
+
+            def do_GET(self):
+                try:
+                    with urllib.request.urlopen(upstream.origin + self.path) as r:
+                        status, kind, body = r.status, r.headers.get("Content-Type"), r.read()
+                except urllib.error.HTTPError as error:
+                    status, kind, body = error.code, error.headers.get("Content-Type"), error.read()
+                wasm = self.path.split("?")[0].endswith("/huruf.wasm")
+                if wasm:
+                    outer.wasm_requests += 1
+                self.send_response(status)
+                if kind:
+                    self.send_header("Content-Type", kind)
+                self.send_header("Content-Length", str(len(body)))
+                self.send_header("Cache-Control", "no-store")
+                self.end_headers()
+                if wasm and outer.wasm_requests == 1:
+                    self.wfile.write(body[:int(len(body) * part)])
+                    self.wfile.flush()
+                    outer.released.wait(DEADLINE)
+                    self.close_connection = True
+                    return
+                self.wfile.write(body)
+
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.httpd.daemon_threads = True
+        self.origin = f"http://127.0.0.1:{self.httpd.server_address[1]}"
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+
+    def stop(self):
+        self.released.set()
+        self.httpd.shutdown()
+        self.httpd.server_close()
 
 
 class WebGame:
@@ -703,6 +757,59 @@ def scenario_resize(game, args):
     expect("windows after F11 twice", game.visible_frames(), sorted([MENU, LETTERS]))
     game.node_at(LETTERS, "exit", "Button")
     log("ok: F11 gives the browser's full screen and takes it back; the game is still drawn whole")
+
+
+def scenario_stall(game, args):
+    """The download of huruf.wasm stalls: after some seconds with no byte
+    the page says so in its Arabic, with a button; the button tries again,
+    and the game starts."""
+    b = game.browser
+    stalling = StallingServer(game.server)
+    try:
+        game.mark = len(b.console)
+        b.call("Page.navigate", url=stalling.origin + "/?trace")
+        wait_for("the stall told", lambda: b.evaluate("!document.getElementById('retry').hidden"), timeout=90)
+        expect("what the page says", b.evaluate("document.getElementById('loading-text').textContent"),
+               "توقّف تحميل اللعبة. تأكّد من الاتصال بالشبكة، ثم حاول مرة أخرى.")
+        expect("the button", b.evaluate("document.getElementById('retry').textContent"), "حاول مرة أخرى")
+        shown = int(b.evaluate("document.getElementById('bar').getAttribute('aria-valuenow')") or 0)
+        if not 0 < shown < 100:
+            raise Failure(f"the progress bar at the stall shows {shown} %")
+        expect("downloads of huruf.wasm so far", stalling.wasm_requests, 1)
+        x, y = json.loads(b.evaluate("JSON.stringify((r => [r.x + r.width / 2, r.y + r.height / 2])"
+                                     "(document.getElementById('retry').getBoundingClientRect()))"))
+        b.click(x, y)
+        game.wait_first(MENU)
+        expect("downloads of huruf.wasm", stalling.wasm_requests, 2)
+        expect("windows after another try", game.visible_frames(), [MENU])
+        expect("the button after another try", b.evaluate("document.getElementById('retry').hidden"), True)
+    finally:
+        stalling.stop()
+
+
+# What the page's own policy blocks, and whether a right click's browser
+# menu was prevented, as the page's listeners leave each event.
+POLICY_SPY = """
+window.hurufBlocked = [];
+document.addEventListener('securitypolicyviolation', e =>
+    window.hurufBlocked.push(e.violatedDirective + ' ' + e.blockedURI));
+window.hurufMenus = [];
+window.addEventListener('contextmenu', e => window.hurufMenus.push(e.defaultPrevented));
+"""
+
+
+def scenario_rightclick(game, args):
+    """The page's Content-Security-Policy blocks nothing of the page's own,
+    and a right click on the game opens no browser menu."""
+    b = game.browser
+    b.call("Page.addScriptToEvaluateOnNewDocument", source=POLICY_SPY)
+    game.open()
+    width, height = game.viewport()
+    for kind in ("mousePressed", "mouseReleased"):
+        b.call("Input.dispatchMouseEvent", type=kind, x=width // 2, y=height // 2, button="right", clickCount=1)
+    wait_for("the right click's menu event", lambda: b.evaluate("window.hurufMenus.length"))
+    expect("browser menus prevented", b.evaluate("JSON.stringify(window.hurufMenus)"), "[true]")
+    expect("what the page's policy blocked", b.evaluate("JSON.stringify(window.hurufBlocked)"), "[]")
 
 
 SCENARIOS = {name[len("scenario_"):]: f for name, f in globals().items() if name.startswith("scenario_")}
