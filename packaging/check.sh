@@ -35,6 +35,17 @@ fail() {
     exit 1
 }
 
+end_process() { # pid: asks it to end, then makes it, and reaps it
+    local i
+    kill "$1" 2>/dev/null || return 0
+    for ((i = 0; i < 50; i++)); do
+        kill -0 "$1" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -KILL "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+}
+
 the_deb() { # debdir: the one package built there
     local debs=("$1"/huruf_*.deb)
     [[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || fail "expected one huruf_*.deb in $1, found: ${debs[*]}"
@@ -118,6 +129,15 @@ contents)
     if bad=$(grep -E -- '-dev$|-dev-tools$|^(cmake|ninja-build|g\+\+|gcc)$' <<<"$names"); then
         fail "Depends names what only building needs: $bad"
     fi
+    # What the game does well with but plays without: the counters' serif,
+    # and a sound server, either of the two a desktop runs. One group a
+    # line, its alternatives sorted, versions apart.
+    recommends=$(field Recommends)
+    echo "Recommends: $recommends"
+    groups=$(sed -E 's/\([^)]*\)//g; s/ //g; s/,/\n/g' <<<"$recommends" \
+        | while read -r group; do tr '|' '\n' <<<"$group" | LC_ALL=C sort | paste -sd'|'; done | LC_ALL=C sort)
+    [[ $groups == $'fonts-liberation2\npipewire-pulse|pulseaudio' ]] \
+        || fail "Recommends is not the serif and one of the sound servers: $recommends"
 
     root=$(mktemp -d)
     trap 'rm -rf "$root"' EXIT
@@ -165,8 +185,19 @@ starts)
     fi
     root=$(mktemp -d)
     game= sound=
-    trap '[[ -z $game ]] || { kill "$game" 2>/dev/null; wait "$game" 2>/dev/null; }
-          [[ -z $sound ]] || { kill "$sound" 2>/dev/null; wait "$sound" 2>/dev/null; }; rm -rf "$root"' EXIT
+    # However the check ends, what it started ends with it and its status is
+    # kept. Not under set -e: a wait that returns the killed game's status
+    # would end the trap half-way and leave the sound server running, holding
+    # CTest's output open until its timeout.
+    finish() {
+        local status=$?
+        set +e
+        [[ -z $game ]] || end_process "$game"
+        [[ -z $sound ]] || end_process "$sound"
+        rm -rf "$root"
+        exit "$status"
+    }
+    trap finish EXIT
     dpkg-deb -x "$deb" "$root/pkg"
     # A sound server of its own with a sink that plays nowhere: the game
     # finds an output there, or says it has none.
@@ -174,8 +205,10 @@ starts)
     export PULSE_SERVER=unix:$root/pulse/native PULSE_RUNTIME_PATH=$root/pulse PULSE_STATE_PATH=$root/pulse
     echo "autospawn = no" >"$root/pulse/client.conf"
     export PULSE_CLIENTCONFIG=$root/pulse/client.conf
-    pulseaudio --daemonize=no -n --exit-idle-time=-1 --use-pid-file=no --log-target=file:"$root/pulse/log" \
-        -L "module-null-sink sink_name=huruf" -L "module-native-protocol-unix socket=$root/pulse/native auth-anonymous=1" &
+    # Both end with the check even when it is killed outright (by CTest's
+    # timeout), which leaves no trap to run.
+    setpriv --pdeathsig KILL pulseaudio --daemonize=no -n --exit-idle-time=-1 --use-pid-file=no \
+        --log-target=file:"$root/pulse/log" -L "module-null-sink sink_name=huruf" -L "module-native-protocol-unix socket=$root/pulse/native auth-anonymous=1" &
     sound=$!
     for ((i = 0; i < 300; i++)); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
     pactl info >/dev/null 2>&1 || fail "the test's sound server did not start"
@@ -187,7 +220,8 @@ starts)
     twips=$(layout twips)
     mkdir -m 700 "$root/run"
     # The program from the package, with no help from the build tree.
-    env -u QT_QPA_PLATFORM -u QT_PLUGIN_PATH XDG_RUNTIME_DIR="$root/run" "$root/pkg/usr/bin/huruf" \
+    setpriv --pdeathsig KILL env -u QT_QPA_PLATFORM -u QT_PLUGIN_PATH XDG_RUNTIME_DIR="$root/run" \
+        "$root/pkg/usr/bin/huruf" \
         >"$root/program.log" 2>&1 &
     game=$!
     # Found by its process and read by its UTF-8 title, whatever the locale.

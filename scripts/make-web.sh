@@ -28,36 +28,4 @@ if ! grep -qsF "CMAKE_TOOLCHAIN_FILE:FILEPATH=$toolchain" "$build/CMakeCache.txt
 fi
 cmake --build "$build" --parallel "${HURUF_JOBS:-$(nproc)}"
 
-site="$build/site"
-rm -rf "$site"
-mkdir -p "$site/icons"
-cp "$build/huruf.js" "$build/huruf.wasm" "$site/"
-web="$HURUF_ROOT/web"
-cp "$web/index.html" "$web/manifest.webmanifest" "$site/"
-sed "s/@WASM_BYTES@/$(stat -c %s "$build/huruf.wasm")/" "$web/huruf-page.js" > "$site/huruf-page.js"
-icons="$HURUF_ROOT/data/icons/hicolor"
-for size in 48 64 128 256; do
-    cp "$icons/${size}x${size}/apps/huruf.png" "$site/icons/huruf-$size.png"
-done
-cp "$icons/scalable/apps/huruf.svg" "$site/icons/huruf.svg"
-
-# The service worker keeps every file; its version is the site's content, so
-# that a new build is a new version and an unchanged one is not.
-files=(./ $(cd "$site" && find . -type f -printf '%P\n' | LC_ALL=C sort))
-version=$(cd "$site" && LC_ALL=C sort <(find . -type f -exec sha256sum {} +) | sha256sum | cut -c1-16)
-list=$(printf '"%s", ' "${files[@]}")
-sed -e "s|@VERSION@|$version|" -e "s|@FILES@|${list%, }|" "$web/sw.js" > "$site/sw.js"
-
-# Precompressed, the best each way; the .wasm, by far the largest, in the
-# background meanwhile.
-compress() {
-    gzip -9 -n -k -f "$1"
-    brotli -q 11 -k -f "$1"
-}
-compress "$site/huruf.wasm" &
-wasm_job=$!
-for f in "$site"/*.html "$site"/*.js "$site"/*.webmanifest "$site"/icons/*.svg; do
-    compress "$f"
-done
-wait "$wasm_job"
-echo "make-web.sh: the site is in $site (version $version)"
+"$HURUF_ROOT/scripts/make-web-site.sh" "$build" "$build/site"

@@ -61,7 +61,10 @@ mkdir -p "$out"
 work=$(mktemp -d)
 chmod 700 "$work"
 game=
-trap '[[ -z $game ]] || { kill "$game" 2>/dev/null; wait "$game" 2>/dev/null; }; rm -rf "$work"' EXIT
+# Not under set -e: the wait for a killed game fails, and would end the trap
+# before the folder goes and the script's own status is kept.
+trap 'status=$?; set +e; [[ -z $game ]] || { kill "$game"; wait "$game"; } 2>/dev/null; rm -rf "$work"
+      exit $status' EXIT
 
 # The layouts as the game prints them: every box clicked below, the speeds'
 # intervals and the turns' ticks and choices.

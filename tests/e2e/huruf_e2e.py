@@ -20,7 +20,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from layouts import Layouts  # noqa: E402
-from session import Failure, Session, die_with_parent, stop_processes, wait_for  # noqa: E402,F401
+from session import Failure, Session, die_with_parent, stop_all, stop_processes, wait_for  # noqa: E402,F401
 import xstate  # noqa: E402
 
 DEADLINE = 240  # seconds for a whole scenario; CTest's timeout is longer
@@ -189,9 +189,10 @@ class Huruf:
     def origin(self, title):
         return self.geometry(title)[:2]
 
-    def scale(self, title):
-        """How the window draws its twips: scale and the screen pixel of 0,0."""
-        x, y, w, h = self.geometry(title)
+    def scale(self, title, geometry=None):
+        """How the window draws its twips: scale and the screen pixel of 0,0
+        (of its geometry on the screen, or of the one given)."""
+        x, y, w, h = geometry or self.geometry(title)
         if not self.full_screen:
             return 1.0, x, y
         cw, ch = CLIENT[title]
@@ -319,10 +320,23 @@ class Drill:
     def counters(self):
         return int(self.game.text(self.right)), int(self.game.text(self.tries))
 
-    def target_top(self, origin_y):
-        """The target's top in pixels from the top of the drawn client area."""
-        e = self.target.queryComponent().getExtents(self.game.pyatspi.DESKTOP_COORDS)
-        return e.y - origin_y
+    def target_top(self):
+        """The scale the window draws at and the target's top in pixels from
+        the top of the drawn client area, both from the window's place as
+        the game has it, read around the target's, at each look: where the
+        window manager puts the window, or is still moving it, does not
+        matter. None while the window moves."""
+        g, coords = self.game, self.game.pyatspi.DESKTOP_COORDS
+
+        def window():
+            w = g.frame(self.title).queryComponent().getExtents(coords)
+            return w.x, w.y, w.width, w.height
+        before = window()
+        top = self.target.queryComponent().getExtents(coords).y
+        if window() != before:
+            return None
+        s, _, oy = g.scale(self.title, before)
+        return s, top - oy
 
     def answer(self, right, stop_first=False):
         """Waits for a fresh turn and answers it (stopping the fall first, if
@@ -333,10 +347,14 @@ class Drill:
         # a pixel and a half for the rounding), so that a slow machine (a
         # sanitized build) whose every look at the screen takes a while still
         # finds one.
-        s, _, oy = g.scale(self.title)
-        fresh = (LAYOUTS[self.title].drill["fall"]["step"] / TWIPS_PER_PIXEL + 1.5) * s
-        wait_for("a fresh turn", lambda: g.showing(self.target) and 0 <= self.target_top(oy) <= fresh
-                 and g.name(self.target), timeout=40, every=0.02)
+        step = LAYOUTS[self.title].drill["fall"]["step"] / TWIPS_PER_PIXEL + 1.5
+
+        def fresh():
+            if not g.showing(self.target):
+                return False
+            place = self.target_top()
+            return place and 0 <= place[1] <= step * place[0] and g.name(self.target)
+        wait_for("a fresh turn", fresh, timeout=40, every=0.02)
         want = g.name(self.target)
         caps = self.captions()
         if want not in caps:
@@ -516,6 +534,9 @@ def scenario_frames(game):
     wait_for("the fall going on minimised", falls())
     subprocess.run(["wmctrl", "-i", "-a", wid], check=True)
     wait_for("the drill restored", lambda: LETTERS in game.visible_frames())
+    # Clicked where it rests: openbox may still be moving a restored window
+    # (seen going from y 613 to 244 in four steps on a loaded machine).
+    settled_places(game, [LETTERS])
     answer_and_check(d, right=True)
 
     # Closing the drill's frame goes back to the menu.
@@ -859,8 +880,10 @@ def run_guarded(desktop, body, deadline=DEADLINE, cleanups=()):
     try:
         body()
         ok = True
-    except Failure as error:
-        log(f"FAIL: {error}")
+    except Exception as error:
+        # A tool that failed or hung is a failure like any other: said, and
+        # what was started is still ended below.
+        log(f"FAIL: {error}" if isinstance(error, Failure) else f"FAIL: {error!r}")
         # Where a click or a key that never reached the game went.
         log(xstate.describe())
         try:
@@ -869,9 +892,10 @@ def run_guarded(desktop, body, deadline=DEADLINE, cleanups=()):
             pass
     finally:
         signal.alarm(0)
-        desktop.stop()
-        for cleanup in cleanups:
-            cleanup()
+        try:
+            stop_all(desktop.stop, *cleanups)
+        except Exception:
+            ok = False
         if desktop.game is not None:
             desktop.game_err.seek(0)
             err = desktop.game_err.read()
@@ -901,9 +925,12 @@ def run_in_own_session(script, huruf, name, prefix, run, clear_env=()):
                HOME=workdir, XDG_CACHE_HOME=os.path.join(workdir, "cache"))
     for var in clear_env:
         env.pop(var, None)
+    # A group of its own, so that a SIGTERM (or Ctrl+C) reaches the run
+    # inside, which ends what it started, and not only the bus around it.
     inner = subprocess.Popen(["dbus-run-session", "--", sys.executable, os.path.abspath(script),
-                              huruf, name], env=env, preexec_fn=die_with_parent)
-    signal.signal(signal.SIGTERM, lambda *_: inner.terminate())
+                              huruf, name], env=env, preexec_fn=die_with_parent, start_new_session=True)
+    for sig in (signal.SIGTERM, signal.SIGINT):
+        signal.signal(sig, lambda *_: os.killpg(inner.pid, signal.SIGTERM))
     code = inner.wait()
     if code == 0:
         shutil.rmtree(workdir, ignore_errors=True)

@@ -55,6 +55,20 @@ def stop_processes(procs):
                 p.wait()
 
 
+def stop_all(*stops):
+    """Runs every clean-up, whatever the ones before did (raised, hung and
+    timed out); then raises the first error, if any."""
+    first = None
+    for stop in stops:
+        try:
+            stop()
+        except Exception as error:
+            print(f"clean-up failed: {error!r}", file=sys.stderr, flush=True)
+            first = first or error
+    if first:
+        raise first
+
+
 def die_with_parent():
     # Every process a session starts ends with the script, however it ends.
     libc = ctypes.CDLL("libc.so.6", use_errno=True)
@@ -219,18 +233,38 @@ def main():
     if not command:
         ap.error("no command")
     session = Session(size=args.screen, wm=args.wm, bus=args.bus)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+    command_proc = None
+    told_at = None
+
+    def stopped(signum, _):
+        # The command is told first, so that it ends what it started itself
+        # (its traps run); then the session goes.
+        nonlocal told_at
+        if command_proc is None:
+            sys.exit(128 + signum)
+        if told_at is None:
+            told_at = time.monotonic()
+            command_proc.send_signal(signum)
+    signal.signal(signal.SIGTERM, stopped)
+    signal.signal(signal.SIGINT, stopped)
     try:
         session.start()
         env = dict(os.environ, **session.env)
         env.pop("WAYLAND_DISPLAY", None)
-        code = subprocess.run(command, env=env, preexec_fn=die_with_parent).returncode
+        command_proc = subprocess.Popen(command, env=env, preexec_fn=die_with_parent)
+        while True:
+            try:
+                code = command_proc.wait(0.5)
+                break
+            except subprocess.TimeoutExpired:
+                if told_at is not None and time.monotonic() - told_at > 10:
+                    command_proc.kill()
     except Failure as error:
         print(f"session.py: {error}", file=sys.stderr)
         code = 1
     finally:
         session.stop()
-    sys.exit(code)
+    sys.exit(code if code >= 0 else 128 - code)
 
 
 if __name__ == "__main__":

@@ -116,13 +116,18 @@ def heard(asked, start, samples, until, ending=None):
     cut = set()  # the clips in covered that sound until the next is heard
     latencies = []
     sounding_until = 0  # where the clip before would have ended
+    heard_until = 0  # where the clip before, found in the recording, ended
     for i, (at, window, name) in enumerate(asked):
         ends = asked[i + 1][0] if i + 1 < len(asked) else until
         clip = clip_samples(name)
         asked_at, next_at = int((at - start) * RATE), int((ends - start) * RATE)
         length = len(clip) / RATE if clip is not None else 0
+        # A clip may seem to sound a moment before it was asked for (the
+        # recording's clock), but not before the one before it has ended: a
+        # tail that ends within that moment is not this clip's start.
+        since = max(asked_at - int(CLOCK_SLACK * RATE), heard_until)
         if ending is not None and i + 1 == len(asked) and at + length > ending:
-            started = first_loud(samples, asked_at - int(CLOCK_SLACK * RATE), next_at)
+            started = first_loud(samples, since, next_at)
             if started is None and ending - at >= MOST_LATENCY:
                 raise Failure(f"{name} ({window}) asked for at {at:.3f} never started "
                               f"before the end at {ending:.3f}")
@@ -130,7 +135,7 @@ def heard(asked, start, samples, until, ending=None):
                 + ("started" if started is not None else "not started yet"))
             covered.append((asked_at - int(CLOCK_SLACK * RATE), next_at))
             continue
-        first = first_loud(samples, asked_at - int(CLOCK_SLACK * RATE), next_at)
+        first = first_loud(samples, since, next_at)
         if first is None:
             raise Failure(f"{name} ({window}) asked for at {at:.3f} was never heard")
         if clip is None or next_at - asked_at < LEAST_COMPARED * RATE:
@@ -185,7 +190,7 @@ def heard(asked, start, samples, until, ending=None):
             latencies.append(latency)
         # A clip cut short went on until the next one began to sound.
         covered.append((s, s + len(clip)))
-        sounding_until = s + len(clip)
+        sounding_until = heard_until = s + len(clip)
     # Outside the clips, silence.
     for i in cut:
         if i + 1 < len(covered):

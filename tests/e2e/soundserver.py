@@ -212,7 +212,11 @@ class Recorder:
         failure's post-mortem."""
         if self.proc.poll() is None:
             self.proc.terminate()
-            self.proc.wait(5)
+            try:
+                self.proc.wait(5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
         self.reader.join(5)
         start, samples = self.snapshot()
         with open(self.path, "wb") as f:

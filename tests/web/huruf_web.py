@@ -7,8 +7,8 @@
 # when it draws from its trace in the browser's console.
 #
 #   huruf_web.py SITE SCENARIO --desktop HURUF
-# Scenarios: menu, letters, vowels, exit, voice, touch, offline, update,
-# resize, nowasm, stall, rightclick.
+# Scenarios: menu, letters, vowels, exit, voice, voice_newest, touch, offline,
+# update, subfolder, resize, nowasm, stall, rightclick.
 # menu compares the page with the desktop program's full screen (HURUF, on a
 # virtual X display of its own).
 import argparse
@@ -17,6 +17,7 @@ import math
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -27,7 +28,7 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 import cdp  # noqa: E402
 from cdp import Failure  # noqa: E402
-from session import Session  # noqa: E402
+from session import Session, die_with_parent, stop_all  # noqa: E402
 # The game's screens as the desktop tests know them: titles, client sizes
 # and the controls' places in twips, from huruf-layouts beside the desktop
 # program (the same layouts are built into the page).
@@ -93,15 +94,20 @@ class Server:
         self.process = subprocess.Popen(
             [sys.executable, os.path.join(ROOT, "scripts", "serve-web.py"), self.site,
              "--port", str(port), "--port-file", port_file, "--log", self.log],
-            stderr=subprocess.DEVNULL)
+            stderr=subprocess.DEVNULL, preexec_fn=die_with_parent)
         self.port = int(wait_for("the web server", lambda: os.path.exists(port_file)
                                  and open(port_file).read().strip(), timeout=20))
         self.origin = f"http://127.0.0.1:{self.port}"
+        self.base = self.origin  # where the site is on the host
 
     def stop(self):
         if self.process.poll() is None:
             self.process.terminate()
-            self.process.wait(10)
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
 
 
 class StallingServer:
@@ -172,7 +178,7 @@ class WebGame:
 
     def open(self, query="?trace"):
         self.mark = len(self.browser.console)
-        self.browser.call("Page.navigate", url=self.server.origin + "/" + query)
+        self.browser.call("Page.navigate", url=self.server.base + "/" + query)
         self.wait_first(MENU)
 
     def reload(self):
@@ -531,9 +537,20 @@ def scenario_voice(game, args):
     wait_for("three turns said", lambda: len(said()) >= 3, timeout=90)
     wait_for("each turn's clip started", lambda: heard()[:3] == said()[:3], timeout=30)
     log("ok: heard", heard()[:3], "for the turns", said()[:3])
-    before = len(heard())
+    # Ctrl+M while a clip sounds (a turn's clip is longer than a key takes
+    # to reach the page): that clip is stopped.
+    sounding = len(heard())
+    wait_for("a clip starting", lambda: len(heard()) > sounding, timeout=60)
     b.key("m", ctrl=True)
-    # Muted: the clip still sounding stops, and the turns go on unheard.
+    before = len(heard())
+    # The last clip started, and what was stopped after it started.
+    events = b.evaluate("hurufHeard")
+    last = max(i for i, (kind, _) in enumerate(events) if kind == "start")
+    clip = events[last][1]
+    stops = lambda: [c for kind, c in b.evaluate("hurufHeard")[last + 1:] if kind == "stop"]  # noqa: E731
+    wait_for(f"the sounding clip {clip} stopped by Ctrl+M", lambda: clip in stops(), timeout=10)
+    log(f"ok: Ctrl+M stopped {clip}, which was sounding")
+    # Muted: the turns go on unheard.
     muted_at = len(b.console)
     turns = lambda: sum(1 for p in game.trace("tick", since=muted_at) if p[3] == "Timer1")  # noqa: E731
     wait_for("turns going on muted", lambda: turns() >= 12, timeout=60)
@@ -541,6 +558,64 @@ def scenario_voice(game, args):
     expect("clips asked for while muted", [p for p in game.trace("say", since=muted_at)], [])
     b.key("m", ctrl=True)
     wait_for("a clip heard again after Ctrl+M", lambda: len(heard()) > before, timeout=60)
+
+
+# Holds the decoding of the next clip asked for until one more is asked for,
+# as a slow machine decodes: the first is then decoded after the second was
+# asked for. Whether a start is of the held clip is recorded beside it.
+HOLD_DECODING = """
+window.hurufHoldNext = false;
+window.hurufHeld = null;
+window.hurufHeldBuffer = null;
+const decode = BaseAudioContext.prototype.decodeAudioData;
+BaseAudioContext.prototype.decodeAudioData = function (...args) {
+    const decoded = decode.apply(this, args);
+    const held = window.hurufHeld;
+    window.hurufHeld = null;
+    if (held)
+        held();
+    if (!window.hurufHoldNext)
+        return decoded;
+    window.hurufHoldNext = false;
+    return new Promise(function (resolve, reject) {
+        window.hurufHeld = function () {
+            decoded.then(function (buffer) {
+                window.hurufHeldBuffer = buffer;
+                window.hurufHeard.push(['decoded late', null]);
+                resolve(buffer);
+            }, reject);
+        };
+    });
+};
+const started = AudioBufferSourceNode.prototype.start;
+AudioBufferSourceNode.prototype.start = function (...args) {
+    if (this.buffer && this.buffer === window.hurufHeldBuffer)
+        window.hurufHeard.push(['held clip started', this.buffer.hurufClip]);
+    return started.apply(this, args);
+};
+"""
+
+
+def scenario_voice_newest(game, args):
+    """A clip still decoding when the next is asked for is never started:
+    only the newest is heard."""
+    b = game.browser
+    b.call("Page.addScriptToEvaluateOnNewDocument", source=AUDIO_SPY + HOLD_DECODING)
+    game.open()
+    open_drill(game, LETTERS)
+    game.click(LETTERS, "select4")
+    # The first turn's clip is held until the next clip is asked for.
+    b.evaluate("hurufHoldNext = true")
+    start_fast(game, LETTERS)
+    events = lambda: b.evaluate("hurufHeard")  # noqa: E731
+    wait_for("the held clip decoded after the next was asked for",
+             lambda: ["decoded late", None] in events(), timeout=60)
+    late = events().index(["decoded late", None])
+    wait_for("a clip started after it", lambda: any(kind == "start" for kind, _ in events()[late:]), timeout=30)
+    time.sleep(0.5)
+    after = events()[late:]
+    expect("the clip decoded late started", [c for kind, c in after if kind == "held clip started"], [])
+    log("ok: after it, started", [c for kind, c in after if kind == "start"])
 
 
 def scenario_touch(game, args):
@@ -580,6 +655,37 @@ def scenario_offline(game, args):
     expect("windows offline", game.visible_frames(), [MENU])
     open_drill(game, LETTERS)
     log("ok: the game starts and plays with the server stopped")
+
+
+def scenario_subfolder(game, args):
+    """The site served from a folder of a host, as a school's web space
+    serves it: the game starts and plays there, the browser reads the
+    manifest's start and scope as that folder, and the service worker keeps
+    the site there and starts it with the server stopped."""
+    b = game.browser
+    host = os.path.join(args.workdir, "host")
+    os.makedirs(os.path.join(host, "school"))
+    os.symlink(game.server.site, os.path.join(host, "school", "huruf"))
+    game.server.stop()
+    game.server = Server(host, args.workdir)
+    game.server.base = game.server.origin + "/school/huruf"
+    folder = game.server.base + "/"
+    game.open()
+    expect("windows at start", game.visible_frames(), [MENU])
+    expect("the manifest's start and scope, as the browser reads them", b.evaluate("""
+        (link => fetch(link.href).then(r => r.json()).then(m =>
+            [new URL(m.start_url, link.href).href, new URL(m.scope, link.href).href]))
+        (document.querySelector('link[rel=manifest]'))"""), [folder, folder])
+    expect("the service worker's scope", wait_for("the service worker", lambda: b.evaluate(
+        "navigator.serviceWorker.ready.then(r => r.scope)"), timeout=60), folder)
+    wait_for("the page under the service worker", lambda: b.evaluate("!!navigator.serviceWorker.controller"))
+    missing = [u for u in game.requests if u.startswith(game.server.origin) and not u.startswith(folder)]
+    expect("requests outside the folder", missing, [])
+    game.server.stop()
+    game.reload()
+    expect("windows offline", game.visible_frames(), [MENU])
+    open_drill(game, LETTERS)
+    log("ok: the game starts and plays from a folder, also with the server stopped")
 
 
 def scenario_update(game, args):
@@ -817,14 +923,17 @@ def main():
     server = browser = game = None
     ok = False
     start = time.monotonic()
+    # Stopped from outside (CTest, Ctrl+C): the browser and the servers are
+    # still ended below.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped from outside"))
     try:
         server = Server(os.path.abspath(args.site), args.workdir)
         browser = cdp.Browser(1024, 768, extra_args=["--autoplay-policy=no-user-gesture-required"])
         game = WebGame(browser, server)
         SCENARIOS[args.scenario](game, args)
         ok = True
-    except Failure as error:
-        log(f"FAILED: {error}")
+    except Exception as error:
+        log(f"FAILED: {error}" if isinstance(error, Failure) else f"FAILED: {error!r}")
         if browser:
             try:
                 log("screenshot:", browser.screenshot(os.path.join(args.workdir, "failure.png")))
@@ -834,10 +943,11 @@ def main():
             for _, level, text in browser.console[-30:]:
                 log(f"   {level}: {text}")
     finally:
-        if browser:
-            browser.close()
-        for s in {server, game.server if game else None} - {None}:
-            s.stop()
+        try:
+            stop_all(*[browser.close] if browser else [],
+                     *[s.stop for s in {server, game.server if game else None} - {None}])
+        except Exception:
+            ok = False
         if ok and not args.keep:
             shutil.rmtree(args.workdir, ignore_errors=True)
         else:

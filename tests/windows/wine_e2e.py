@@ -34,6 +34,7 @@ import struct
 import subprocess
 import sys
 import time
+import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
@@ -43,7 +44,7 @@ if not os.environ.get("HURUF_LAYOUTS") and len(sys.argv) == 5:
     os.environ["HURUF_LAYOUTS"] = os.path.join(os.path.dirname(os.path.abspath(sys.argv[4])),
                                                "huruf-layouts")
 from huruf_e2e import (CLIENT, LETTERS, MENU, PLACES, TWIPS_PER_PIXEL, VOWELS, Failure,  # noqa: E402
-                       die_with_parent, expect, log, stop_processes, wait_for)
+                       die_with_parent, expect, log, stop_all, stop_processes, wait_for)
 
 DEADLINE = 280  # seconds for a whole scenario; CTest's timeout is longer
 WINDOW = {"frmgameAAAA": MENU, "frmgameB": LETTERS, "frmg15": VOWELS}
@@ -121,6 +122,9 @@ class Wine:
                     name, value = line.rstrip("\n")[1:-1].split('"="', 1)
                     values[name] = re.sub(r"\\x([0-9a-f]{1,4})|\\(.)", lambda m: chr(int(m[1], 16))
                                           if m[1] else m[2], value)
+                elif inside and line.startswith('"') and '"=dword:' in line:
+                    name, value = line.rstrip("\n")[1:].split('"=dword:', 1)
+                    values[name] = int(value, 16)
         return values
 
     def snapshot(self):
@@ -466,6 +470,59 @@ def counters_drawn(windows_png, linux_png, title):
 
 def scenario_install(workdir, setup, linux):
     wine = Wine(workdir)
+    try:
+        install_and_play(wine, workdir, setup, linux)
+    finally:
+        wine.stop()
+
+
+def zipped(setup):
+    """The zip made beside the installer, from the same folder: each file's
+    path in the folder and its bytes."""
+    zip_path = re.sub(r"-setup\.exe$", ".zip", setup)
+    with zipfile.ZipFile(zip_path) as z:
+        top = os.path.basename(zip_path)[:-len(".zip")] + "/"
+        files = {}
+        for info in z.infolist():
+            if not info.is_dir():
+                if not info.filename.startswith(top):
+                    raise Failure(f"{info.filename} in the zip is outside its folder {top}")
+                files[info.filename[len(top):]] = z.read(info)
+    return files
+
+
+def check_qt_conf(files):
+    """Qt is told to look for its plugins beside the program, and they are
+    there (not in a folder above it, which anyone may fill on a USB stick)."""
+    if "qt.conf" not in files:
+        raise Failure("no qt.conf beside huruf.exe")
+    paths, inside = {}, False
+    for line in files["qt.conf"].decode().splitlines():
+        if line.startswith("["):
+            inside = line.strip() == "[Paths]"
+        elif inside and "=" in line:
+            key, value = line.split("=", 1)
+            paths[key.strip()] = value.strip()
+    expect("qt.conf's paths", paths, {"Prefix": ".", "Plugins": "."})
+    for plugin in ("platforms/qwindows.dll", "imageformats/qjpeg.dll", "multimedia/windowsmediaplugin.dll"):
+        if plugin not in files:
+            raise Failure(f"qt.conf's plugins folder has no {plugin}")
+
+
+def installed_files(wine):
+    folder = wine.c("Program Files/Huruf")
+    out = {}
+    for top, _, names in os.walk(folder):
+        for n in names:
+            path = os.path.join(top, n)
+            with open(path, "rb") as f:
+                out[os.path.relpath(path, folder).replace(os.sep, "/")] = f.read()
+    return out
+
+
+def install_and_play(wine, workdir, setup, linux):
+    shipped = zipped(setup)
+    check_qt_conf(shipped)
     wine.make()
     files0, keys0 = wine.snapshot()
 
@@ -487,10 +544,26 @@ def scenario_install(workdir, setup, linux):
     entry = wine.registry(UNINSTALL_KEY)
     if not entry:
         raise Failure("no entry in Apps & features")
-    expect("the entry's name", entry.get("DisplayName"), "حروف (Huruf)")
-    expect("the entry's publisher", entry.get("Publisher"), "The Huruf team")
-    log(f"ok: installed, version {entry.get('DisplayVersion')}, uninstalled by "
-        f"{entry.get('QuietUninstallString')}")
+    # The installer installs the folder the zip was made from, byte for
+    # byte, and its uninstaller.
+    on_disk = installed_files(wine)
+    expect("the installed files", sorted(on_disk), sorted([*shipped, "uninstall.exe"]))
+    differ = sorted(f for f in shipped if on_disk[f] != shipped[f])
+    expect("installed files whose bytes differ from the zip's", differ, [])
+    # Apps & features: what it shows and how it removes the game.
+    folder = PROGRAM.rsplit("\\", 1)[0]
+    version = re.search(r"huruf-([^/]+)-windows-x64-setup\.exe$", setup).group(1)
+    size_kb = entry.get("EstimatedSize")
+    expect("the Apps & features entry", {k: v for k, v in entry.items() if k != "EstimatedSize"}, {
+        "DisplayName": "حروف (Huruf)", "DisplayVersion": version, "Publisher": "The Huruf team",
+        "URLInfoAbout": "https://huruf.example.org", "DisplayIcon": PROGRAM + ",0",
+        "InstallLocation": folder, "UninstallString": f'"{folder}\\uninstall.exe"',
+        "QuietUninstallString": f'"{folder}\\uninstall.exe" /S', "NoModify": 1, "NoRepair": 1})
+    # The size shown: the files' own, give or take the folders' rounding.
+    files_kb = sum(len(b) for f, b in on_disk.items() if f != "uninstall.exe") / 1024
+    if not isinstance(size_kb, int) or not files_kb <= size_kb <= files_kb * 1.05 + 64:
+        raise Failure(f"the entry's EstimatedSize {size_kb!r} KB, the files {files_kb:.0f} KB")
+    log(f"ok: installed, version {version}, {size_kb} KB, the zip's files byte for byte")
     # Installed again over itself (a school's tool run twice, or an upgrade):
     # the one before is removed first, and the game is there as before.
     installed = sorted(os.listdir(wine.c("Program Files/Huruf")))
@@ -540,7 +613,6 @@ def scenario_install(workdir, setup, linux):
     if wine.registry(UNINSTALL_KEY):
         raise Failure("the Apps & features entry is still there")
     log(f"ok: uninstalled; nothing of the game left (wine itself added {len(left)} entries)")
-    wine.stop()
     if failures:
         raise Failure("; ".join(failures))
 
@@ -585,10 +657,7 @@ def scenario_sound(workdir, exe):
         log(f"ok: {len(asked)} clips asked for, {len(latencies)} heard whole from their start, "
             f"median latency {sorted(latencies)[len(latencies) // 2] * 1000:.0f} ms")
     finally:
-        s.stop()
-        recorder.stop()
-        server.stop()
-        wine.stop()
+        stop_all(s.stop, recorder.stop, server.stop, wine.stop)
 
 
 def scenario_sound_restart(workdir, exe):
@@ -668,8 +737,7 @@ def scenario_no_sound(workdir, exe):
         lines = [l for l in s.output().splitlines() if l.strip()]
         log("   output:", lines)
     finally:
-        s.stop()
-        wine.stop()
+        stop_all(s.stop, wine.stop)
 
 
 def scenario_record(workdir, setup, linux):
