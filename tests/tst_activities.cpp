@@ -6,6 +6,7 @@
 #include "gamefixture.h"
 #include "helpring.h"
 #include "host.h"
+#include "record.h"
 #include "targetcover.h"
 #include "voice.h"
 
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -36,9 +38,9 @@ struct ActivityGame
     Voice voice{&heard};
     FormRuntime runtime;
 
-    explicit ActivityGame(const ActivitySettings &settings)
+    explicit ActivityGame(const ActivitySettings &settings, Record *record = nullptr)
     {
-        registerScreens(runtime, &voice, nullptr, registerActivities(runtime, settings, &voice));
+        registerScreens(runtime, &voice, record, registerActivities(runtime, settings, &voice, record));
         runtime.ShowScreen(QString::fromLatin1(frmgameAAAA::Name));
     }
     Screen *menu() const { return runtime.screen(QString::fromLatin1(frmgameAAAA::Name)); }
@@ -95,6 +97,8 @@ private slots:
     void letterForms_data();
     void letterForms();
     void teachersLettersAreTheTargets();
+    void orderStartsFromThePlayersRecord_data();
+    void orderStartsFromThePlayersRecord();
     void exitUnloadsTheLastLoadedFirst();
 };
 
@@ -363,6 +367,53 @@ void TestActivities::teachersLettersAreTheTargets()
         QVERIFY(Game::tickToNewTurn(d));
         QVERIFY2(s.letters.contains(d->target()->caption()), qPrintable(d->target()->caption()));
     }
+}
+
+void TestActivities::orderStartsFromThePlayersRecord_data()
+{
+    QTest::addColumn<QString>("player");
+    QTest::addColumn<int>("missesOfTha");
+    QTest::addColumn<int>("missesOfBa");
+    // Sara missed ث twice and let it fall once, then got it right once; she
+    // got ب right. Omar missed ب.
+    QTest::newRow("Sara") << QStringLiteral("سارة") << 5 << 0;
+    QTest::newRow("Omar") << QStringLiteral("عمر") << 0 << 2;
+    QTest::newRow("a guest") << QString() << 0 << 0;
+}
+
+void TestActivities::orderStartsFromThePlayersRecord()
+{
+    QFETCH(QString, player);
+    QFETCH(int, missesOfTha);
+    QFETCH(int, missesOfBa);
+    QTemporaryDir dir;
+    Record record(dir.filePath(QStringLiteral("r.sqlite")));
+    const qint64 sara = *record.addChild(QStringLiteral("سارة"), QStringLiteral("cat"));
+    const qint64 omar = *record.addChild(QStringLiteral("عمر"), QStringLiteral("fish"));
+    int minute = 0;
+    const auto add = [&](qint64 child, const char *target, const char *clicked) {
+        Turn t;
+        t.child = child;
+        t.session = QStringLiteral("s");
+        t.target = QString::fromUtf8(target);
+        t.clicked = QString::fromUtf8(clicked);
+        t.right = t.clicked == t.target;
+        t.at = QDateTime(QDate(2026, 12, 1), QTime(8, 0)).addSecs(60 * minute++);
+        QVERIFY(record.addTurn(t));
+    };
+    add(sara, "ث", "ت");
+    add(sara, "ث", "");
+    add(sara, "ث", "ت");
+    add(sara, "ث", "ث");
+    add(sara, "ب", "ب");
+    add(omar, "ب", "ت");
+    if (!player.isEmpty())
+        record.setPlayer(record.childNamed(player)->id);
+
+    ActivityGame game(allShown(), &record);
+    ActivityScreen *d = game.open(Kind::ListenLetter);
+    QCOMPARE(d->spacedOrder().misses(QStringLiteral("ث")), missesOfTha);
+    QCOMPARE(d->spacedOrder().misses(QStringLiteral("ب")), missesOfBa);
 }
 
 // An activity's exit button ends the game as the drills' does: every loaded

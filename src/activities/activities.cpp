@@ -6,6 +6,22 @@
 #include "drillrecorder.h"
 #include "formruntime.h"
 #include "pictures.h"
+#include "record.h"
+
+namespace {
+
+// A shuffled activity starts from what the child playing has already shown:
+// each of their answers and missed turns weighs in the order as it did when
+// it was given, so that the letters they miss come first from the start.
+void startFromRecord(ActivityScreen &activity, const Record &record)
+{
+    if (!record.player())
+        return;
+    for (const Turn &turn : record.turns(record.player()))
+        activity.spacedOrder().answered(turn.target, turn.right);
+}
+
+} // namespace
 
 std::vector<MenuEntry> registerActivities(FormRuntime &runtime, const ActivitySettings &settings, Voice *voice,
                                           Record *record)
@@ -30,8 +46,10 @@ std::vector<MenuEntry> registerActivities(FormRuntime &runtime, const ActivitySe
         runtime.registerScreen(QString::fromLatin1(a.entry.screen), [kind = a.kind, settings, voice, record,
                                                                    screen = a.entry.screen](FormRuntime &rt) {
             auto activity = std::make_unique<ActivityScreen>(rt, kind, settings, voice);
-            if (record)
+            if (record) {
+                startFromRecord(*activity, *record);
                 DrillRecorder::attach(*activity, *record, QString::fromLatin1(screen));
+            }
             return activity;
         });
         entries.push_back(a.entry);
