@@ -28,22 +28,15 @@
 #include <QTest>
 #include <QToolButton>
 
-#include <vector>
-
 Q_DECLARE_METATYPE(reportwords::Band)
 
 namespace {
 
-// argv as main gets it, kept alive for the call.
+// Read as the game has the last word on them, from the application's own
+// arguments: argv on Windows holds an Arabic name in the machine's code page.
 std::optional<int> readLine(const QStringList &args, commandline::Options &options)
 {
-    std::vector<QByteArray> bytes{QByteArrayLiteral("huruf")};
-    for (const QString &a : args)
-        bytes.push_back(a.toLocal8Bit());
-    std::vector<char *> argv;
-    for (QByteArray &b : bytes)
-        argv.push_back(b.data());
-    return commandline::read(int(argv.size()), argv.data(), options);
+    return commandline::read(QStringList{QStringLiteral("huruf")} + args, options);
 }
 
 Turn answer(qint64 child, const QString &target, const QString &clicked)
