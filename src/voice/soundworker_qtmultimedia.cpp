@@ -138,10 +138,9 @@ private:
         QObject::connect(sink, &QAudioSink::stateChanged, this, [this, sink](QAudio::State state) {
             if (sink != m_sink)
                 return;
-            if (state == QAudio::StoppedState) {
+            if (state == QAudio::StoppedState || (state == QAudio::IdleState && gone())) {
                 // The server went away under the stream.
-                closeSink();
-                lost();
+                goneAway();
             } else if (state == QAudio::IdleState) {
                 feed();
             }
@@ -158,6 +157,10 @@ private:
     {
         if (!m_sink || !m_playing)
             return;
+        if (gone()) {
+            goneAway();
+            return;
+        }
         if (!m_pending.isEmpty()) {
             const qint64 written = m_io->write(m_pending);
             if (written < 0)
@@ -172,6 +175,20 @@ private:
             m_feed.stop();
             playedOut();
         }
+    }
+
+    // An idle sink has all its room free. One with none left has lost its
+    // device (on Windows, and under wine when the sound server goes away):
+    // it goes on taking samples and saying it played them, and its count of
+    // what it played stands still.
+    bool gone() const { return m_sink->state() == QAudio::IdleState && m_sink->bytesFree() <= 0; }
+
+    // The next try opens whatever output is the default by then.
+    void goneAway()
+    {
+        closeSink();
+        m_device = QAudioDevice();
+        lost();
     }
 
     void closeSink()
