@@ -16,11 +16,7 @@
 #       silently and finds nothing of the game left
 #   sound HURUF.EXE      both drills heard through wine's PulseAudio driver
 #   sound-restart HURUF.EXE  the sound server killed mid-drill and back 2 s
-#                        later: the lost and back lines, the voice heard again.
-#                        Not in the suite: wine's PulseAudio driver goes on
-#                        taking (and counting as played) what the game writes
-#                        while the server is gone, so the game never learns
-#                        of it and the voice does not come back
+#                        later: the lost and back lines, the voice heard again
 #   no-sound HURUF.EXE   no sound device: silent, no message box, status 0
 # A failure leaves WORKDIR with the screenshots (both pictures and their
 # difference), the trace and the game's output.
@@ -703,10 +699,7 @@ def scenario_sound_restart(workdir, exe):
         lines = [l for l in s.output().splitlines() if l.startswith("huruf:")]
         expect("what the game said", lines, [sound_e2e.LOST_LINE, sound_e2e.BACK_LINE])
     finally:
-        s.stop()
-        recorder.stop()
-        server.stop()
-        wine.stop()
+        stop_all(s.stop, recorder.stop, server.stop, wine.stop)
 
 
 def scenario_no_sound(workdir, exe):
