@@ -6,6 +6,7 @@
 #
 #   /usr/bin/python3 teacher_e2e.py HURUF SCENARIO
 # Scenarios: record, twelve, english.
+import collections
 import csv
 import os
 import re
@@ -156,7 +157,7 @@ def scenario_record(desktop):
     expect("--report --csv", command(desktop, "--report", "سامي", "--csv", out)[0], 0)
     rows = answers_in_csv(out)
     expect("answers recorded", [(c, r) for _, c, r in rows], [(played[0], "1"), (played[1], "0")])
-    right_target, wrong = rows[0][0], rows[1]
+    wrong = rows[1]
     pdf = os.path.join(desktop.workdir, "sami.pdf")
     expect("--report --pdf", command(desktop, "--report", "سامي", "--pdf", pdf)[0], 0)
     with open(pdf, "rb") as f:
@@ -176,8 +177,12 @@ def scenario_record(desktop):
     def says():
         report.clear_cache()
         return report.get_description() or ""
-    one = "١ من ١"
-    want = [f"{right_target}: {one}", f"{wrong[0]}: ٠ من ١", f"{wrong[1]} بدل {wrong[0]}: مرة واحدة"]
+    # The same letter may have been asked for both times.
+    digits = str.maketrans("0123456789", "٠١٢٣٤٥٦٧٨٩")
+    tried = collections.Counter(target for target, _, _ in rows)
+    knew = collections.Counter(target for target, _, r in rows if r == "1")
+    want = [f"{t}: {str(knew[t]).translate(digits)} من {str(n).translate(digits)}" for t, n in tried.items()]
+    want.append(f"{wrong[1]} بدل {wrong[0]}: مرة واحدة")
     # Those answers and no others: a line per letter tried, and the mix-up.
     shares = re.compile(r"^\S+: \S+ من \S+$|^\S+ بدل \S+: ")
 
