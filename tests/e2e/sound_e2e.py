@@ -392,9 +392,16 @@ def scenario_stall(game, ctx, stalled_for):
             if at - asked_at > FRESH + PROMPT:
                 raise Failure(f"{name} asked for at {asked_at:.3f} promised {at - asked_at:.2f} s later")
     # What the server held when it stopped comes out in a burst as it goes
-    # on; the recording is timed from what came after.
-    start, samples = ctx.recorder.snapshot(since=continued + 0.05)
-    after = [a for a in asked if a[0] > continued - FRESH]
+    # on; the recording is timed from what came after. A clip asked for in
+    # that moment may sound from within the burst: it is judged by its
+    # promise above, and the recording taken from where it has surely ended.
+    since = continued + 0.05
+    for at, _, name in asked:
+        if continued - FRESH < at <= since:
+            clip = clip_samples(name)
+            since = max(since, at + FRESH + PROMPT + (len(clip) / RATE if clip is not None else 0))
+    start, samples = ctx.recorder.snapshot(since=since)
+    after = [a for a in asked if a[0] > start]
     first = int((after[0][0] - start) * RATE) if after else len(samples)
     stray = first_loud(samples, 0, first - int(CLOCK_SLACK * RATE))
     if stray is not None:
