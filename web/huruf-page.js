@@ -171,10 +171,31 @@
             fs.mount(fs.filesystems.IDBFS, {}, folder);
         }
         module.addRunDependency("huruf-storage");
-        fs.syncfs(true, function (error) {
-            if (error)
-                console.warn("huruf: the browser's storage could not be read; playing without it: " + error);
-            module.removeRunDependency("huruf-storage");
+        keptBefore().then(function (kept) {
+            if (!kept) {
+                module.removeRunDependency("huruf-storage");
+                return;
+            }
+            fs.syncfs(true, function (error) {
+                if (error)
+                    console.warn("huruf: the browser's storage could not be read; playing without it: " + error);
+                module.removeRunDependency("huruf-storage");
+            });
+        });
+    }
+
+    // Whether the game kept anything in this browser before. Reading the
+    // storage opens it, and opening makes it: a browser that holds nothing
+    // of the game's is not read, and is written only once the game has
+    // something to keep. Where the browser cannot list its storage, it is read.
+    function keptBefore() {
+        if (!window.indexedDB || !indexedDB.databases)
+            return Promise.resolve(true);
+        return indexedDB.databases().then(function (databases) {
+            const names = databases.map(function (database) { return database.name; });
+            return keptFolders.some(function (folder) { return names.includes(folder); });
+        }, function () {
+            return true;
         });
     }
 

@@ -438,6 +438,8 @@ def scenario_menu(game, args):
     expect("requests to other origins", foreign, [])
     expect("cookies and local storage", game.browser.evaluate(
         "[document.cookie, localStorage.length, sessionStorage.length]"), ["", 0, 0])
+    expect("the browser's storage", game.browser.evaluate(
+        "indexedDB.databases().then(list => list.map(d => d.name))"), [])
     reference = desktop_menu(args.desktop, args.workdir, game.viewport())
     out = subprocess.run(["/usr/bin/compare", "-metric", "AE", "-fuzz", FUZZ, shot, reference,
                           os.path.join(args.workdir, "menu-difference.png")],
