@@ -285,9 +285,17 @@ private slots:
         auto *who = qobject_cast<WhoIsPlaying *>(gamestart::open(runtime, record, false));
         QVERIFY(who);
         QVERIFY(!runtime.screen(QString::fromLatin1(frmgameAAAA::Name)));
+        // F11 on the question, as on the game's windows: the menu then
+        // opens in the mode it left.
+        for (const bool on : {true, false, true}) {
+            QTest::keyClick(who->tiles().first(), Qt::Key_F11);
+            QCOMPARE(runtime.isFullScreen(), on);
+            QCOMPARE(who->isFullScreen(), on);
+        }
         who->tiles().first()->click();
         QCOMPARE(record.player(), std::optional<qint64>(sami));
         QVERIFY(runtime.screen(QString::fromLatin1(frmgameAAAA::Name)));
+        QVERIFY(runtime.screen(QString::fromLatin1(frmgameAAAA::Name))->isFullScreenMode());
         QTRY_VERIFY(!who->isVisible());
     }
 

@@ -34,6 +34,26 @@ std::optional<int> choosePlayer(Record &record, const QString &name)
     return std::nullopt;
 }
 
+namespace {
+
+void show(WhoIsPlaying *who, bool fullScreen)
+{
+    if (fullScreen) {
+        who->showFullScreen();
+        return;
+    }
+    // In the middle of its screen, as the game's own windows first are
+    // (a window manager may still place it itself).
+    QRect place(QPoint(), who->sizeHint().expandedTo(QSize(900, 640)));
+    place.moveCenter(who->screen()->availableGeometry().center());
+    if (who->isFullScreen())
+        who->showNormal();
+    who->setGeometry(place);
+    who->show();
+}
+
+} // namespace
+
 QObject *open(FormRuntime &runtime, Record &record, bool teacher)
 {
     QObject::connect(&record, &Record::written, &record, &host::keepStorage);
@@ -55,16 +75,12 @@ QObject *open(FormRuntime &runtime, Record &record, bool teacher)
         runtime.ShowScreen(runtime.startScreen());
         who->close();
     });
-    if (runtime.isFullScreen()) {
-        who->showFullScreen();
-    } else {
-        // In the middle of its screen, as the game's own windows first are
-        // (a window manager may still place it itself).
-        QRect place(QPoint(), who->sizeHint().expandedTo(QSize(900, 640)));
-        place.moveCenter(who->screen()->availableGeometry().center());
-        who->setGeometry(place);
-        who->show();
-    }
+    // F11 here sets the mode the game's windows then open in.
+    QObject::connect(who, &WhoIsPlaying::fullScreenAsked, who, [&runtime, who] {
+        runtime.setFullScreen(!runtime.isFullScreen());
+        show(who, runtime.isFullScreen());
+    });
+    show(who, runtime.isFullScreen());
     return who;
 }
 

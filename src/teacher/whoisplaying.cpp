@@ -4,6 +4,7 @@
 #include "childpictures.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -67,6 +68,15 @@ WhoIsPlaying::WhoIsPlaying(const QList<Child> &children, QWidget *parent)
         grid->addWidget(guest, at / Columns, at % Columns);
     if (!m_tiles.isEmpty())
         m_tiles.first()->setFocus();
+}
+
+void WhoIsPlaying::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F11 && !event->isAutoRepeat()) {
+        emit fullScreenAsked();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QToolButton *WhoIsPlaying::addTile(const QString &name, const QString &picture, int size)

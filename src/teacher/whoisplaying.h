@@ -27,6 +27,11 @@ public:
 signals:
     // nullopt: the guest.
     void chosen(std::optional<qint64> child);
+    // F11, as on the game's own windows.
+    void fullScreenAsked();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QToolButton *addTile(const QString &name, const QString &picture, int size);
