@@ -9,7 +9,9 @@
 # --tests  also builds the unit tests in the same tree, for scripts/test-windows.sh
 #
 # HURUF_QT_MINGW names a Qt 6 for mingw-w64 (the folder that holds
-# lib/cmake/Qt6/qt.toolchain.cmake). The build tree is build-windows/build;
+# lib/cmake/Qt6/qt.toolchain.cmake); without it the Qt in build-qt-mingw/ is
+# used, built there from Debian's source the first time (scripts/setup.sh,
+# huruf_qt; docs/packaging.md). The build tree is build-windows/build;
 # HURUF_WINDOWS_BUILD names another folder for all of build-windows/, and
 # HURUF_JOBS how many compilers run at once (default: the cores there are).
 set -euo pipefail
@@ -21,14 +23,8 @@ case ${1:-} in
     "") ;;
     *) sed -n '7,9p' "${BASH_SOURCE[0]}" >&2; exit 2 ;;
 esac
-qt=${HURUF_QT_MINGW:-}
-if [[ -z $qt || ! -f $qt/lib/cmake/Qt6/qt.toolchain.cmake ]]; then
-    echo "make-windows.sh: set HURUF_QT_MINGW to a Qt 6 for mingw-w64: unpack qt-6.4.2-mingw64.tar.xz and name its folder, or see the README's \"Windows\"" >&2
-    exit 2
-fi
-qt=$(cd "$qt" && pwd)
-
 source "$root/scripts/setup.sh"
+qt=$(huruf_qt mingw)
 mapfile -t packages < <(huruf_packages windows)
 huruf_install "${packages[@]}"
 

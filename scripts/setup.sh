@@ -47,3 +47,34 @@ huruf_build() {
     [ -z "${HURUF_TARGETS:-}" ] || read -r -a targets <<<"$HURUF_TARGETS"
     cmake --build "$HURUF_BUILD" --parallel ${targets[@]+--target "${targets[@]}"}
 }
+
+# The Qt for Windows (mingw) or for the web (wasm) that make-windows.sh and
+# make-web.sh build against, its prefix on standard output: the folder
+# HURUF_QT_MINGW or HURUF_QT_WASM names, or else build-qt-mingw/ or
+# build-qt-wasm/ in the sources, built there the first time from Debian 12's
+# source packages (scripts/build-qt-mingw.sh, build-qt-wasm.sh: apt-get
+# source, then the whole of Qt's build, which takes a long while; its
+# output goes to standard error).
+huruf_qt() {
+    local kind=$1 var sdk mark
+    case $kind in
+        mingw) var=HURUF_QT_MINGW sdk=qt-6.4.2-mingw64 mark=toolchain/BUILD-INFO.txt ;;
+        wasm) var=HURUF_QT_WASM sdk=qt-6.4.2-wasm mark=emsdk/BUILD-INFO.txt ;;
+        *) echo "huruf_qt: mingw or wasm, not '$kind'" >&2; return 2 ;;
+    esac
+    local prefix=${!var:-}
+    if [ -n "$prefix" ]; then
+        if [ ! -f "$prefix/lib/cmake/Qt6/qt.toolchain.cmake" ]; then
+            echo "$var=$prefix is not a Qt prefix (it has no lib/cmake/Qt6/qt.toolchain.cmake)" >&2
+            return 2
+        fi
+    else
+        prefix=$HURUF_ROOT/build-qt-$kind/$sdk
+        if [ ! -f "$prefix/$mark" ]; then
+            echo "No $var given: building Qt 6.4.2 for $kind from Debian's source into $prefix" \
+                 "(once; it takes long)" >&2
+            JOBS=${HURUF_JOBS:-$(nproc)} "$HURUF_ROOT/scripts/build-qt-$kind.sh" "$prefix" >&2
+        fi
+    fi
+    (cd "$prefix" && pwd)
+}

@@ -6,7 +6,7 @@
 #
 #   scripts/test-windows.sh [CTEST ARGS]
 #
-# Needs HURUF_QT_MINGW, as make-windows.sh does.
+# HURUF_QT_MINGW names the Qt for mingw-w64, as for make-windows.sh.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/scripts/setup.sh"
