@@ -10,13 +10,23 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <string_view>
 
 #include <vector>
 
 namespace {
 
-// Built for Windows (the rows of its own where its start differs).
-constexpr bool OnWindows = HURUF_ON_WINDOWS;
+// The start-up this is built against, by its platform's file: this
+// platform's own ("unix", "win"), or macOS's ("mac"), which needs nothing of
+// a Mac and is tried here too.
+constexpr std::string_view StartupFile = HURUF_STARTUP_FILE;
+// Windows' (the rows of its own where its start differs).
+constexpr bool OnWindows = StartupFile == "win";
+// A desktop that is always there, whatever names a display or none.
+constexpr bool DesktopAlways = OnWindows || StartupFile == "mac";
+// Only where the desktop is an X server or a Wayland compositor is the
+// runtime folder looked at.
+constexpr bool LooksAtRuntimeFolder = StartupFile == "unix";
 
 // argv as main() is given it.
 struct Argv
@@ -59,9 +69,10 @@ void TestStartup::onlyAStartNamingNoDisplayIsRefusedEarly_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<bool>("refused");
-    // Windows always has its desktop, whatever names a display or none (a
-    // real Windows has no DISPLAY; wine passes the X server's on).
-    QTest::addColumn<bool>("refusedOnWindows");
+    // Windows and macOS always have their desktop, whatever names a display
+    // or none (a real Windows or Mac has no DISPLAY; wine passes the X
+    // server's on): nothing is refused.
+    QTest::addColumn<bool>("refusedWithDesktop");
     const QStringList none;
     QTest::newRow("nothing") << QString() << QString() << none << true << false;
     QTest::newRow("empty DISPLAY") << "DISPLAY" << "" << none << true << false;
@@ -102,14 +113,14 @@ void TestStartup::onlyAStartNamingNoDisplayIsRefusedEarly()
     QFETCH(QString, value);
     QFETCH(QStringList, options);
     QFETCH(bool, refused);
-    QFETCH(bool, refusedOnWindows);
+    QFETCH(bool, refusedWithDesktop);
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         qunsetenv(name);
     if (!variable.isEmpty())
         qputenv(variable.toLatin1().constData(), value.toLocal8Bit());
     Argv a(options);
     QCOMPARE(!startup::missingDisplayReason(a.argc(), a.argv.data()).isEmpty(),
-             OnWindows ? refusedOnWindows : refused);
+             DesktopAlways ? refusedWithDesktop : refused);
 }
 
 void TestStartup::scaleFactorOutsideWhatShowsTheGameIsDropped_data()
@@ -141,7 +152,7 @@ void TestStartup::platformAsksForWhatTheUserDidNot_data()
 {
     QTest::addColumn<QByteArray>("platform"); // QT_QPA_PLATFORM before; empty: unset
     QTest::addColumn<QStringList>("options");
-    QTest::addColumn<QByteArray>("after"); // on Linux
+    QTest::addColumn<QByteArray>("after"); // on Linux and macOS
     // On Windows the FreeType font engine, which draws the counters' digits
     // (the default engine drops them), unless a platform is named.
     QTest::addColumn<QByteArray>("afterOnWindows");
@@ -213,7 +224,7 @@ void TestStartup::runtimeFolderOfTheUsersOwnWhateverHomeIs_data()
 {
     QTest::addColumn<QString>("runtime"); // "own": a 0700 folder of the user's; "file"; "none": nothing there
     QTest::addColumn<QString>("home");    // "unset", "own", "missing", "/"
-    QTest::addColumn<bool>("usable");     // elsewhere than Windows, which never looks
+    QTest::addColumn<bool>("usable");     // where it is looked at (LooksAtRuntimeFolder)
     for (const char *home : {"own", "unset", "missing", "/"})
         QTest::addRow("own folder, HOME %s", home) << "own" << home << true;
     QTest::newRow("a file") << "file" << "own" << false;
@@ -245,7 +256,7 @@ void TestStartup::runtimeFolderOfTheUsersOwnWhateverHomeIs()
     const QString unusable = startup::unusableRuntimeDir();
     hadHome ? qputenv("HOME", savedHome) : qunsetenv("HOME");
     hadRuntime ? qputenv("XDG_RUNTIME_DIR", savedRuntime) : qunsetenv("XDG_RUNTIME_DIR");
-    QCOMPARE(unusable, OnWindows || usable ? QString() : path);
+    QCOMPARE(unusable, !LooksAtRuntimeFolder || usable ? QString() : path);
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

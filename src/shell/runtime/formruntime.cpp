@@ -5,6 +5,7 @@
 #include "button.h"
 #include "nativewindow.h"
 #include "screen.h"
+#include "trace.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -43,6 +44,32 @@ FormRuntime::~FormRuntime()
 void FormRuntime::registerScreen(const QString &name, Factory factory)
 {
     m_factories[name] = std::move(factory);
+}
+
+void FormRuntime::setFullScreen(bool on)
+{
+    m_fullScreen = on;
+    trace::note("mode", on ? "full" : "windowed");
+    followMode();
+}
+
+void FormRuntime::followMode()
+{
+    // While a window's change is on its way, the others wait with it: the
+    // mode as it is once all are answered is what they all follow next.
+    QList<Screen *> shown;
+    for (Screen *s : std::as_const(m_loaded)) {
+        if (s->isChangingMode())
+            return;
+        if (s->isVisible())
+            shown.append(s);
+    }
+    // The active window last: a window manager gives the focus to a window
+    // it makes full screen, and the child's window keeps it. A hidden
+    // screen takes the mode when it is shown again.
+    std::stable_partition(shown.begin(), shown.end(), [](const Screen *s) { return !s->isActiveWindow(); });
+    for (Screen *s : std::as_const(shown))
+        s->followMode();
 }
 
 Screen *FormRuntime::screen(const QString &name) const

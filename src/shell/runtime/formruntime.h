@@ -2,6 +2,8 @@
 // only on the way out; one instance of each, reachable from every handler.
 #pragma once
 
+#include "screenruntime.h"
+
 #include <QList>
 #include <QMargins>
 #include <QObject>
@@ -16,7 +18,7 @@
 
 class Screen;
 
-class FormRuntime : public QObject
+class FormRuntime : public QObject, public ScreenRuntime
 {
     Q_OBJECT
 public:
@@ -24,6 +26,8 @@ public:
 
     FormRuntime();
     ~FormRuntime() override;
+
+    FormRuntime &forms() override { return *this; }
 
     void registerScreen(const QString &name, Factory factory);
     // The screen the program opens with, and the one a screen's "back" returns to.
@@ -45,22 +49,22 @@ public:
 
     // Full screen is the game's mode, not one window's: it goes with every
     // shown screen at once and with each screen shown later.
-    void setFullScreen(bool on);
-    bool isFullScreen() const { return m_fullScreen; }
+    void setFullScreen(bool on) override;
+    bool isFullScreen() const override { return m_fullScreen; }
     // The scale a window of its own draws at: 1, or below 1 where the screen
     // is to show the game smaller (QT_SCALE_FACTOR under 1, which the toolkit
     // itself cannot draw). Set before the first screen is loaded.
     void setWindowedScale(double scale) { m_windowedScale = scale; }
-    double windowedScale() const { return m_windowedScale; }
+    double windowedScale() const override { return m_windowedScale; }
     // Whether each screen draws ahead what its first full-screen frame costs
     // most, a while after its first frame (Screen::prepareFullScreen): the
     // program does; tests compare with screens that do not.
     void setDrawAhead(bool on) { m_drawAhead = on; }
-    bool drawsAhead() const { return m_drawAhead; }
+    bool drawsAhead() const override { return m_drawAhead; }
 
     // Brings every shown screen to the mode, unless a change of one is
     // still on its way: each screen calls it again as its change is answered.
-    void followMode();
+    void followMode() override;
 
     // The loaded screen of that name, or nullptr.
     Screen *screen(const QString &name) const;

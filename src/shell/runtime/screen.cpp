@@ -1,25 +1,34 @@
-// Full screen: the game's windows cover their screens and draw their whole
-// client area scaled to fit, centred, every control re-placed from its twips;
-// each window follows the game's one mode, a change at a time.
-#include "formruntime.h"
+// A screen: one top-level window with its controls, built from its layout.
+// Full screen: it covers its screen and draws its whole client area scaled
+// to fit, centred, every control re-placed from its twips; it follows the
+// game's one mode, a change at a time.
 #include "screen.h"
 
+#include "button.h"
 #include "nativewindow.h"
+#include "picturecache.h"
+#include "screenruntime.h"
+#include "timer.h"
 #include "trace.h"
+#include "twips.h"
 #include "twipscontrol.h"
 
+#include <QCloseEvent>
+#include <QHash>
 #include <QHideEvent>
-#include <QList>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QTimerEvent>
 #include <QWindow>
 
-#include <algorithm>
 #include <cstdlib>
 
 namespace {
+
+constexpr int PrepareAfterMs = 100;
 
 // How often a change of mode looks for its answer, and for how long: a
 // window manager that never answers (one without full screen) leaves the
@@ -39,32 +48,176 @@ bool closeTo(const QRect &a, const QRect &b, qreal ratio)
            && std::abs(a.right() - b.right()) <= slack && std::abs(a.bottom() - b.bottom()) <= slack;
 }
 
-} // namespace
-
-void FormRuntime::setFullScreen(bool on)
+// Whether the toolkit paints nothing of the widgets behind a child: the
+// same test as its own, so that a whole repaint's regions are foretold.
+bool paintsOpaque(const QWidget *w)
 {
-    m_fullScreen = on;
-    trace::note("mode", on ? "full" : "windowed");
-    followMode();
+    return w->testAttribute(Qt::WA_OpaquePaintEvent)
+           || (w->autoFillBackground() && w->palette().brush(w->backgroundRole()).isOpaque());
 }
 
-void FormRuntime::followMode()
+} // namespace
+
+Screen::Screen(ScreenRuntime &runtime, const WindowRow &form, std::span<const ControlRow> layout)
+    : QWidget(nullptr), m_runtime(runtime), m_twipsClientWidth(form.twipsClientWidth),
+      m_twipsClientHeight(form.twipsClientHeight)
 {
-    // While a window's change is on its way, the others wait with it: the
-    // mode as it is once all are answered is what they all follow next.
-    QList<Screen *> shown;
-    for (Screen *s : std::as_const(m_loaded)) {
-        if (s->isChangingMode())
-            return;
-        if (s->isVisible())
-            shown.append(s);
+    setObjectName(QString::fromLatin1(form.name));
+    setWindowTitle(QString::fromUtf8(form.title));
+    setWindowIcon(picturecache::icon(form.icon));
+    setLayoutDirection(Qt::RightToLeft);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor::fromRgb(QRgb(form.back)));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    // paintEvent fills in the back colour itself.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    if (form.backgroundPicture)
+        m_background = picturecache::picture(form.backgroundPicture);
+    // The client area in twips; the frame stays resizable and nothing moves.
+    m_clientSize = QSize(twipsToPixels(form.twipsClientWidth), twipsToPixels(form.twipsClientHeight));
+    m_built = buildControls(this, *this, layout);
+    setMapping(windowedMapping());
+    resize(stage().size());
+}
+
+Screen::~Screen() = default;
+
+FormRuntime &Screen::runtime() const
+{
+    return m_runtime.forms();
+}
+
+void Screen::noSuchControl(const char *controlName, int index, const char *kind,
+                           const QObject *found) const
+{
+    const QString which = index == NotArray ? QStringLiteral("no index") : QStringLiteral("index %1").arg(index);
+    const QString what = found ? QStringLiteral("is a %1, not a %2")
+                                     .arg(QString::fromLatin1(found->metaObject()->className()),
+                                          QString::fromLatin1(kind))
+                               : QStringLiteral("is not in its layout");
+    qFatal("Screen %s: control %s (%s) %s", qPrintable(name()), controlName, qPrintable(which),
+           qPrintable(what));
+}
+
+void Screen::SetFocus(Button *button)
+{
+    if (!button)
+        return;
+    if (button == m_focused) {
+        if (!button->hasFocus())
+            button->setFocus(Qt::OtherFocusReason);
+        return;
     }
-    // The active window last: a window manager gives the focus to a window
-    // it makes full screen, and the child's window keeps it. A hidden
-    // screen takes the mode when it is shown again.
-    std::stable_partition(shown.begin(), shown.end(), [](const Screen *s) { return !s->isActiveWindow(); });
-    for (Screen *s : std::as_const(shown))
-        s->followMode();
+    m_focused = button;
+    // On the active window the platform's focus-in arrives inside this call and
+    // finds the move already noted; on any other window it only records the
+    // focus for later. Either way the handler runs once, here.
+    button->setFocus(Qt::OtherFocusReason);
+    emit button->focusGained();
+}
+
+void Screen::noteFocus(Button *button)
+{
+    if (button == m_focused)
+        return;
+    m_focused = button;
+    emit button->focusGained();
+}
+
+void Screen::syncFocus(Button *button)
+{
+    m_focused = button;
+}
+
+void Screen::unload()
+{
+    m_unloaded = true;
+    for (Timer *t : std::as_const(m_built.timers))
+        t->setEnabled(false);
+    hide();
+}
+
+void Screen::closeEvent(QCloseEvent *event)
+{
+    // The window only goes away through the game's own handlers.
+    event->ignore();
+    if (!m_unloaded)
+        closedByFrame();
+}
+
+void Screen::keyPressEvent(QKeyEvent *event)
+{
+    if (fullScreenKey(event))
+        return;
+    if (event->key() == Qt::Key_Escape) {
+        if (!event->isAutoRepeat() && m_built.cancel && m_built.cancel->isEnabled())
+            m_built.cancel->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void Screen::prepareFullScreen()
+{
+    const QScreen *display = screen();
+    if (!display || m_unloaded)
+        return;
+    const QRect window(QPoint(), display->geometry().size());
+    const TwipsMapping mapping = fitMapping(m_clientSize, window.size());
+    const QRect stage = twipsRect(0, 0, m_twipsClientWidth, m_twipsClientHeight, mapping);
+    // Each control's part of the window, cut at the client area's edge as
+    // place() cuts it.
+    QHash<const QWidget *, QRegion> shown;
+    for (const Placed &p : m_built.placed) {
+        const QRect box = p.control->boxAt(mapping);
+        shown.insert(p.widget, mapping.isIdentity() || stage.contains(box) ? QRegion(box) : QRegion(box & stage));
+    }
+    // A whole repaint paints of each control what the opaque controls in
+    // front of it leave. The canvas is touched only where controls are drawn
+    // on it, and goes when they are done.
+    QImage canvas(window.size(), QImage::Format_RGB32);
+    const QObjectList &stack = children();
+    for (const Placed &p : m_built.placed) {
+        const QRect box = p.control->boxAt(mapping);
+        QRegion painted = shown.value(p.widget) & window;
+        for (qsizetype i = stack.indexOf(p.widget) + 1; i < stack.size(); ++i) {
+            const auto *front = qobject_cast<const QWidget *>(stack[i]);
+            if (front && !front->isHidden() && paintsOpaque(front) && shown.contains(front))
+                painted -= shown.value(front);
+        }
+        p.control->prepareMapping(mapping, painted.translated(-box.topLeft()), canvas);
+    }
+}
+
+void Screen::paintEvent(QPaintEvent *)
+{
+    if (!m_prepared && m_runtime.drawsAhead()) {
+        // After the first frame, not before it: a while later, so that the
+        // frame's pass ends and the window shows first.
+        m_prepared = true;
+        QTimer::singleShot(PrepareAfterMs, this, &Screen::prepareFullScreen);
+    }
+    // The back colour as a brush of one colour: the toolkit fills a plain
+    // colour on one thread, a brush's picture on all its painting threads,
+    // and after a resize the first touch of the window's new memory is most
+    // of the cost of its whole first frame.
+    QImage tile(256, 1, QImage::Format_RGB32);
+    tile.fill(palette().color(QPalette::Window));
+    const QBrush back(tile);
+    QPainter p(this);
+    p.fillRect(rect(), back);
+    if (m_background.isNull())
+        return;
+    if (m_mapping.isIdentity()) {
+        p.drawPixmap(0, 0, m_background);
+        return;
+    }
+    // The margins around the scaled client area keep the plain back colour.
+    p.setClipRect(stage());
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawPixmap(QRectF(m_mapping.offset, QSizeF(m_background.size()) * m_mapping.scale), m_background,
+                 QRectF(m_background.rect()));
 }
 
 void Screen::followMode()
@@ -279,7 +432,7 @@ void Screen::setMapping(const TwipsMapping &mapping)
     if (mapping == m_mapping)
         return;
     m_mapping = mapping;
-    for (const Placed &p : m_placed)
+    for (const Placed &p : m_built.placed)
         place(p);
     update();
 }

@@ -1,35 +1,30 @@
 // A screen: one top-level window with its controls, built from its layout.
 #pragma once
 
+#include "focuskeeper.h"
 #include "layout.h"
+#include "screenbuilder.h"
 #include "twips.h"
 
 #include <QBasicTimer>
-#include <QHash>
 #include <QPixmap>
 #include <QWidget>
 
 #include <span>
-#include <vector>
 
 class Button;
 class FormRuntime;
-class Frame;
-class Label;
-class Picture;
-class TextField;
-class Timer;
-class TwipsControl;
+class ScreenRuntime;
 
-class Screen : public QWidget
+class Screen : public QWidget, public FocusKeeper
 {
     Q_OBJECT
 public:
-    Screen(FormRuntime &runtime, const WindowRow &form, std::span<const ControlRow> layout);
+    Screen(ScreenRuntime &runtime, const WindowRow &form, std::span<const ControlRow> layout);
     ~Screen() override;
 
     QString name() const { return objectName(); }
-    FormRuntime &runtime() const { return m_runtime; }
+    FormRuntime &runtime() const;
 
     // A control by its name and, for a member of a control array, its index.
     // A name or index that the layout lacks, or a control of another kind, is
@@ -37,26 +32,25 @@ public:
     template<class T>
     T *control(const char *name, int index = NotArray) const
     {
-        QObject *found = m_controls.value(controlKey(name, index));
+        QObject *found = m_built.byName.value(controlKey(name, index));
         T *c = qobject_cast<T *>(found);
         if (!c)
             noSuchControl(name, index, T::staticMetaObject.className(), found);
         return c;
     }
-    static QString controlKey(const char *name, int index);
 
     // Moves the keyboard focus to a button. When the focus comes from another
     // control, the button's GotFocus handler runs before this returns, also
     // while the window is hidden from view or not the active window.
-    void SetFocus(Button *button);
+    void SetFocus(Button *button) override;
     Button *focusedButton() const { return m_focused; }
     // The focusable control with the lowest tab index.
-    Button *firstInTabOrder() const { return m_tabOrder.isEmpty() ? nullptr : m_tabOrder.first(); }
+    Button *firstInTabOrder() const { return m_built.tabOrder.isEmpty() ? nullptr : m_built.tabOrder.first(); }
 
     // Used by the toolkit layer: a focus move the platform made (Tab, mouse).
-    void noteFocus(Button *button);
+    void noteFocus(Button *button) override;
     // The platform gave the focus back on activation: no focus move.
-    void syncFocus(Button *button);
+    void syncFocus(Button *button) override;
     // What UnloadScreen does first: out of sight, timers dead.
     void unload();
 
@@ -102,24 +96,8 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
-    struct Placed
-    {
-        QWidget *widget;
-        TwipsControl *control;
-    };
+    using Placed = BuiltControls::Placed;
 
-    void build(std::span<const ControlRow> layout);
-    // One maker per kind of control: the control a row describes.
-    Button *makeButton(const ControlRow &row);
-    Label *makeLabel(const ControlRow &row);
-    TextField *makeTextField(const ControlRow &row);
-    Picture *makePicture(const ControlRow &row);
-    Frame *makeFrame(const ControlRow &row);
-    Timer *makeTimer(const ControlRow &row);
-    // Known by its name from now on; a drawn control is also placed anew
-    // whenever the mapping changes. Returns the control.
-    template<class C>
-    C *add(const ControlRow &row, C *control);
     [[noreturn]] void noSuchControl(const char *controlName, int index, const char *kind,
                                     const QObject *found) const;
     void place(const Placed &placed);
@@ -131,17 +109,12 @@ private:
     void awaitMode(ModeStep step);
     void checkMode();
 
-    FormRuntime &m_runtime;
-    QHash<QString, QObject *> m_controls;
-    QList<Button *> m_tabOrder;
-    QList<Timer *> m_timers;
-    Button *m_cancel = nullptr; // the button Esc clicks, if any
+    ScreenRuntime &m_runtime;
+    BuiltControls m_built;
     Button *m_focused = nullptr;
     QPixmap m_background;
     bool m_unloaded = false;
     bool m_prepared = false; // prepareFullScreen is on its way or done
-    // Every control drawn in the window.
-    std::vector<Placed> m_placed;
     double m_twipsClientWidth, m_twipsClientHeight;
     QSize m_clientSize;
     TwipsMapping m_mapping;

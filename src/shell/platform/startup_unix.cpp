@@ -1,8 +1,9 @@
 // Start-up on Unix, where the display is an X server (or a Wayland
-// compositor): the standard streams, the check that a display is named at
-// all and named so the toolkit can read it, an X server that never answers,
-// why an X display could not be opened, and whether the runtime directory
-// is the user's own.
+// compositor): the check that a display is named at all and named so the
+// toolkit can read it, an X server that never answers, why an X display
+// could not be opened, and whether the runtime directory is the user's own.
+// The standard streams are mended as on every POSIX system
+// (startup_posix.cpp).
 #include "startup.h"
 #include "startup_p.h"
 
@@ -332,22 +333,6 @@ HeldStandardError &held()
 } // namespace
 
 namespace startup {
-
-void reopenClosedStreams()
-{
-    // In order, so that /dev/null opens on the lowest closed descriptor.
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
-            continue;
-        const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-        if (null >= 0 && null != fd) {
-            ::dup2(null, fd);
-            ::close(null);
-        } else if (null == fd) {
-            ::fcntl(fd, F_SETFD, 0); // a standard stream outlives exec
-        }
-    }
-}
 
 QString missingDisplayReason(int argc, char **argv)
 {

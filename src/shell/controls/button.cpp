@@ -1,7 +1,6 @@
 // A button of the graphical style: painted in its own colour, caption centred.
 #include "button.h"
 
-#include "screen.h"
 #include "twips.h"
 
 #include <QFocusEvent>
@@ -14,8 +13,8 @@ namespace {
 constexpr int BigButtonPixels = 20000;
 } // namespace
 
-Button::Button(Screen *screen)
-    : QPushButton(screen), TwipsControl(this, Text::Shown), m_screen(screen)
+Button::Button(QWidget *window, FocusKeeper &focus)
+    : QPushButton(window), TwipsControl(this, Text::Shown), m_focus(focus)
 {
     // Tab moves the focus here; a mouse press does so only with the left
     // button (mousePressEvent), so a right or middle press runs no GotFocus.
@@ -145,16 +144,16 @@ void Button::focusInEvent(QFocusEvent *event)
     QPushButton::focusInEvent(event);
     // Bringing a window forward restores its focus; that is not a focus move.
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
-        m_screen->syncFocus(this);
+        m_focus.syncFocus(this);
     else
-        m_screen->noteFocus(this);
+        m_focus.noteFocus(this);
 }
 
 void Button::mousePressEvent(QMouseEvent *event)
 {
     // The focus comes before the click, also on a window that is not active.
     if (event->button() == Qt::LeftButton && isEnabled())
-        m_screen->SetFocus(this);
+        m_focus.SetFocus(this);
     QPushButton::mousePressEvent(event);
 }
 

@@ -1,6 +1,7 @@
 // Start-up: what differs by platform, behind one interface. startup.cpp holds
-// what every platform shares; startup_unix.cpp, startup_win.cpp and
-// startup_wasm.cpp each answer these for their own, and CMake picks one.
+// what every platform shares; startup_unix.cpp, startup_mac.cpp,
+// startup_win.cpp and startup_wasm.cpp each answer these for their own (the
+// first two with startup_posix.cpp beside them), and CMake picks one.
 #pragma once
 
 #include <QString>

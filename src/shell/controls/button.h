@@ -1,19 +1,19 @@
 // A button of the graphical style: painted in its own colour, caption centred.
 #pragma once
 
+#include "focuskeeper.h"
 #include "inkcaption.h"
 #include "twipscontrol.h"
 
 #include <QImage>
 #include <QPushButton>
 
-class Screen;
-
 class Button : public QPushButton, public TwipsControl
 {
     Q_OBJECT
 public:
-    explicit Button(Screen *screen);
+    // A button of that window, whose focus that keeper keeps.
+    Button(QWidget *window, FocusKeeper &focus);
 
     QString caption() const { return text(); }
     void setCaption(const QString &caption);
@@ -56,7 +56,7 @@ private:
     Look lookAt(const TwipsMapping &mapping) const;
     void draw(QPainter &painter, const Look &look) const;
 
-    Screen *m_screen;
+    FocusKeeper &m_focus;
     QColor m_backColor;
     bool m_cancel = false;
     int m_tabIndex = -1;

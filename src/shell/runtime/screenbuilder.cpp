@@ -1,6 +1,6 @@
 // The one builder that turns layout rows into controls; the only code that
 // knows which Qt class stands behind each kind of control.
-#include "screen.h"
+#include "screenbuilder.h"
 
 #include "button.h"
 #include "frame.h"
@@ -21,9 +21,8 @@ QColor rgb(Rgb value)
 
 // What every drawn control takes from its row, whatever its kind.
 template<class C>
-C *makeDrawn(Screen *screen, const ControlRow &r)
+C *drawn(C *c, const ControlRow &r)
 {
-    auto *c = new C(screen);
     if (r.flags & flag::RightToLeft)
         c->setLayoutDirection(Qt::RightToLeft);
     c->setTypeface(r.font);
@@ -35,9 +34,33 @@ C *makeDrawn(Screen *screen, const ControlRow &r)
     return c;
 }
 
-} // namespace
+// One window's build: one maker per kind of control, each the control a
+// row describes.
+class Builder
+{
+public:
+    Builder(QWidget *window, FocusKeeper &focus) : m_window(window), m_focus(focus) {}
 
-void Screen::build(std::span<const ControlRow> layout)
+    BuiltControls build(std::span<const ControlRow> layout);
+
+private:
+    Button *makeButton(const ControlRow &row);
+    Label *makeLabel(const ControlRow &row);
+    TextField *makeTextField(const ControlRow &row);
+    Picture *makePicture(const ControlRow &row);
+    Frame *makeFrame(const ControlRow &row);
+    Timer *makeTimer(const ControlRow &row);
+    // Known by its name from now on; a drawn control is also placed anew
+    // whenever the mapping changes. Returns the control.
+    template<class C>
+    C *add(const ControlRow &row, C *control);
+
+    QWidget *m_window;
+    FocusKeeper &m_focus;
+    BuiltControls m_built;
+};
+
+BuiltControls Builder::build(std::span<const ControlRow> layout)
 {
     QList<QWidget *> drawn;    // labels, pictures, frames: stacked by control order
     QList<QWidget *> windowed; // buttons and fields: above all drawn controls
@@ -68,39 +91,41 @@ void Screen::build(std::span<const ControlRow> layout)
         (*it)->raise();
     for (QWidget *w : std::as_const(windowed))
         w->raise();
-    std::stable_sort(m_tabOrder.begin(), m_tabOrder.end(),
+    QList<Button *> &tabOrder = m_built.tabOrder;
+    std::stable_sort(tabOrder.begin(), tabOrder.end(),
                      [](const Button *a, const Button *b) { return a->tabIndex() < b->tabIndex(); });
-    for (int i = 1; i < m_tabOrder.size(); ++i)
-        QWidget::setTabOrder(m_tabOrder[i - 1], m_tabOrder[i]);
+    for (int i = 1; i < tabOrder.size(); ++i)
+        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    return std::move(m_built);
 }
 
 template<class C>
-C *Screen::add(const ControlRow &r, C *control)
+C *Builder::add(const ControlRow &r, C *control)
 {
     const QString key = controlKey(r.name, r.index);
     control->setObjectName(key);
-    m_controls.insert(key, control);
+    m_built.byName.insert(key, control);
     if constexpr (std::is_base_of_v<TwipsControl, C>)
-        m_placed.push_back({control, control});
+        m_built.placed.push_back({control, control});
     return control;
 }
 
-Button *Screen::makeButton(const ControlRow &r)
+Button *Builder::makeButton(const ControlRow &r)
 {
-    auto *b = makeDrawn<Button>(this, r);
-    b->setBackColor(r.back == Default ? palette().color(QPalette::Button) : rgb(r.back));
+    auto *b = drawn(new Button(m_window, m_focus), r);
+    b->setBackColor(r.back == Default ? m_window->palette().color(QPalette::Button) : rgb(r.back));
     b->setCaption(QString::fromUtf8(r.caption));
     b->setCancel(r.flags & flag::Cancel);
     if (b->isCancel())
-        m_cancel = b;
+        m_built.cancel = b;
     b->setTabIndex(r.tabIndex);
-    m_tabOrder.append(b);
+    m_built.tabOrder.append(b);
     return b;
 }
 
-Label *Screen::makeLabel(const ControlRow &r)
+Label *Builder::makeLabel(const ControlRow &r)
 {
-    auto *l = makeDrawn<Label>(this, r);
+    auto *l = drawn(new Label(m_window), r);
     l->setBackColor(rgb(r.back));
     l->setForeColor(rgb(r.fore));
     l->setBorder(r.flags & flag::Border);
@@ -108,35 +133,50 @@ Label *Screen::makeLabel(const ControlRow &r)
     return l;
 }
 
-TextField *Screen::makeTextField(const ControlRow &r)
+TextField *Builder::makeTextField(const ControlRow &r)
 {
-    auto *t = makeDrawn<TextField>(this, r);
+    auto *t = drawn(new TextField(m_window), r);
     if (r.back != Default)
         t->setBackColor(rgb(r.back));
     t->setText(QString::fromUtf8(r.caption));
     return t;
 }
 
-Picture *Screen::makePicture(const ControlRow &r)
+Picture *Builder::makePicture(const ControlRow &r)
 {
-    auto *p = makeDrawn<Picture>(this, r);
+    auto *p = drawn(new Picture(m_window), r);
     p->setPicture(picturecache::picture(r.picture), r.flags & flag::Stretch);
     p->setBorder(r.flags & flag::Border);
     return p;
 }
 
-Frame *Screen::makeFrame(const ControlRow &r)
+Frame *Builder::makeFrame(const ControlRow &r)
 {
-    auto *f = makeDrawn<Frame>(this, r);
+    auto *f = drawn(new Frame(m_window), r);
     f->setLine(rgb(r.back), r.lineWidth, r.flags & flag::Dotted);
     return f;
 }
 
-Timer *Screen::makeTimer(const ControlRow &r)
+Timer *Builder::makeTimer(const ControlRow &r)
 {
-    auto *t = new Timer(this);
+    auto *t = new Timer(m_window);
     t->setInterval(r.interval);
     t->setEnabled(!(r.flags & flag::Disabled));
-    m_timers.append(t);
+    m_built.timers.append(t);
     return t;
+}
+
+} // namespace
+
+QString controlKey(const char *name, int index)
+{
+    QString key = QString::fromLatin1(name);
+    if (index != NotArray)
+        key += u'(' + QString::number(index) + u')';
+    return key;
+}
+
+BuiltControls buildControls(QWidget *window, FocusKeeper &focus, std::span<const ControlRow> layout)
+{
+    return Builder(window, focus).build(layout);
 }
