@@ -16,13 +16,14 @@ import statistics
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests"))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 # The layouts of the game's screens, from the build beside it.
 GAME = next((a for a in sys.argv[1:] if not a.startswith("-")), "huruf")
 os.environ.setdefault("HURUF_LAYOUTS", os.path.join(os.path.dirname(os.path.abspath(GAME)), "huruf-layouts"))
 import huruf_e2e as e2e  # noqa: E402
 import sound_e2e  # noqa: E402
-from soundserver import RATE, SoundServer, clip_samples, first_loud, recorder_for  # noqa: E402
+from drivers.soundserver import RATE, SoundServer, clip_samples, first_loud, recorder_for  # noqa: E402
 
 SINKS = [("PulseAudio, null sink", {}), ("PulseAudio, pipe sink 0.37 s", {"pipe_bytes": 16384}),
          ("PulseAudio, pipe sink 1.49 s", {"pipe_bytes": 65536}), ("PipeWire, null sink", {"pipewire": True})]

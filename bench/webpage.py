@@ -19,13 +19,14 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
+sys.path.insert(0, os.path.join(ROOT, "tests"))
 sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
 if "--desktop" in sys.argv and not os.environ.get("HURUF_LAYOUTS"):
     os.environ["HURUF_LAYOUTS"] = os.path.join(
         os.path.dirname(os.path.abspath(sys.argv[sys.argv.index("--desktop") + 1])), "huruf-layouts")
-import cdp  # noqa: E402
-from huruf_web import LETTERS, MENU, Server, WebGame, open_drill, start_fast, wait_for  # noqa: E402
-from session import Session  # noqa: E402
+from drivers import cdp  # noqa: E402
+from huruf_web import LETTERS, MENU, HttpServer, WebGame, open_drill, start_fast, wait_for  # noqa: E402
+from drivers.xsession import XSession  # noqa: E402
 
 # Counts the page's animation frame requests.
 FRAME_SPY = """
@@ -48,7 +49,7 @@ def visit(site, workdir, name, runs, keeps_site):
     second visits (the same browser again, from the service worker)."""
     first, second, transferred = [], [], []
     for run in range(runs):
-        server = Server(site, workdir)
+        server = HttpServer(site, workdir)
         open(server.log, "w").close()
         browser = cdp.Browser(1024, 768)
         try:
@@ -75,7 +76,7 @@ def visit(site, workdir, name, runs, keeps_site):
 
 def idle_menu(site, workdir, seconds=3.0):
     """Animation frames the idle menu asks for, and its main thread's busy time."""
-    server = Server(site, workdir)
+    server = HttpServer(site, workdir)
     browser = cdp.Browser(1024, 768)
     try:
         browser.call("Page.addScriptToEvaluateOnNewDocument", source=FRAME_SPY)
@@ -100,7 +101,7 @@ def metrics(browser):
 
 def web_fall(site, workdir, ticks):
     """The letter drill falling at its fastest: main-thread time per tick."""
-    server = Server(site, workdir)
+    server = HttpServer(site, workdir)
     browser = cdp.Browser(1024, 768)
     try:
         browser.call("Performance.enable")
@@ -127,7 +128,7 @@ def desktop_fall(huruf, workdir, ticks):
     display, its CPU time (from /proc) per tick."""
     from huruf_web import CLIENT, PLACES, TWIPS_PER_PIXEL
     import math
-    with Session(workdir=workdir, size="1024x768") as session:
+    with XSession(workdir=workdir, size="1024x768") as session:
         trace = os.path.join(workdir, "desktop-fall.trace")
         env = dict(os.environ, **session.env, HURUF_TRACE=trace, XDG_RUNTIME_DIR=workdir)
         env.pop("QT_QPA_PLATFORM", None)

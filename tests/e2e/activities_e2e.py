@@ -11,11 +11,11 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import huruf_e2e as e2e  # noqa: E402
-from huruf_e2e import Desktop, Drill, Huruf, MENU, expect, log, wait_ended  # noqa: E402
-from layouts import Screen  # noqa: E402
-from session import Failure, wait_for  # noqa: E402
+from huruf_e2e import Desktop, Drill, Huruf, MENU, wait_ended  # noqa: E402
+from drivers.layouts import Screen  # noqa: E402
+from drivers.waits import Failure, expect, log, wait_for  # noqa: E402
 
 LAYOUTS = e2e.LAYOUTS
 ACTIVITIES = []  # (name, title) in the menu's order

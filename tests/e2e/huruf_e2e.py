@@ -18,10 +18,12 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from layouts import Layouts  # noqa: E402
-from session import Failure, Session, die_with_parent, stop_all, stop_processes, wait_for  # noqa: E402,F401
-import xstate  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from drivers import xstate  # noqa: E402
+from drivers.layouts import Layouts  # noqa: E402
+from drivers.waits import (Failure, die_with_parent, expect, log, stop_all, stop_processes,  # noqa: E402,F401
+                           wait_for)
+from drivers.xsession import XSession  # noqa: E402
 
 DEADLINE = 240  # seconds for a whole scenario; CTest's timeout is longer
 
@@ -67,10 +69,6 @@ PLACES = {
 }
 
 
-def log(*args):
-    print(*args, flush=True)
-
-
 class Desktop:
     """A private X server with a window manager and the game running on it."""
 
@@ -80,7 +78,7 @@ class Desktop:
         self.screen = screen
         self.args = list(args)
         self.wm = wm
-        self.session = Session(workdir, size=screen, wm=wm)
+        self.session = XSession(workdir, size=screen, wm=wm)
         self.game = None
 
     def spawn(self, argv, **kw):
@@ -372,12 +370,6 @@ class Drill:
         g.click(self.title, f"choice{k}")
         log(f"   target {want!r}, clicked {caps[k]!r}")
         return caps[k]
-
-
-def expect(what, got, want):
-    if got != want:
-        raise Failure(f"{what}: got {got!r}, want {want!r}")
-    log(f"ok: {what} = {got!r}")
 
 
 def start_fast(game, title):

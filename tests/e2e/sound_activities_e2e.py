@@ -10,13 +10,13 @@ import subprocess
 import sys
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import activities_e2e as act  # noqa: E402
 import huruf_e2e as e2e  # noqa: E402
 import sound_e2e  # noqa: E402
-from huruf_e2e import MENU, Drill, expect, log, wait_for  # noqa: E402
-from soundserver import Recorder, SoundServer, says  # noqa: E402
+from huruf_e2e import MENU, Drill  # noqa: E402
+from drivers.soundserver import Recorder, SoundServer, says  # noqa: E402
+from drivers.waits import expect, log, wait_for  # noqa: E402
 
 
 def scenario_help(game, ctx):

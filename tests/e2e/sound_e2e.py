@@ -48,11 +48,11 @@ import sys
 import threading
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import huruf_e2e as e2e  # noqa: E402
-from huruf_e2e import Failure, LETTERS, MENU, VOWELS, expect, log, wait_for  # noqa: E402
-from soundserver import (RATE, Recorder, SoundServer, clip_samples, first_loud,  # noqa: E402
+from huruf_e2e import LETTERS, MENU, VOWELS  # noqa: E402
+from drivers.waits import Failure, expect, log, wait_for  # noqa: E402
+from drivers.soundserver import (RATE, Recorder, SoundServer, clip_samples, first_loud,  # noqa: E402
                          match, promises, recorder_for, says)
 
 # A clip asked for longer ago than this is never heard (the game's).

@@ -17,8 +17,10 @@ import sys
 import tempfile
 import time
 
-from huruf_e2e import CLIENT, MENU, LETTERS, PLACES, TWIPS_PER_PIXEL, VOWELS
-from session import Failure, Session, die_with_parent, unused_display, wait_for
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from huruf_e2e import CLIENT, MENU, LETTERS, PLACES, TWIPS_PER_PIXEL, VOWELS  # noqa: E402
+from drivers.waits import Failure, die_with_parent, wait_for  # noqa: E402
+from drivers.xsession import XSession, unused_display  # noqa: E402
 
 REFUSED = "needs a graphical display"
 NOBODY = 65534  # Debian's user and group nobody
@@ -32,12 +34,12 @@ def free_x_display():
     return str(n)
 
 
-def Server(workdir, wm=True, **options):
+def x_session(workdir, wm=True, **options):
     """A private X server, with a window manager unless told otherwise."""
-    return Session(workdir, wm=wm, **options)
+    return XSession(workdir, wm=wm, **options)
 
 
-class Game:
+class StartedGame:
     """The running game on a server: its windows and where they are."""
 
     def __init__(self, server, proc, scale, err_path):
@@ -456,7 +458,7 @@ def run_case(huruf, workdir, name, server_opts, extra, options, outcome):
         if server_opts is not None:
             opts = dict(server_opts)
             as_option = opts.pop("as_option", False)
-            server = Server(workdir, **opts)
+            server = x_session(workdir, **opts)
             server.start()
             if as_option:
                 screen = as_option if isinstance(as_option, str) else ""
@@ -506,7 +508,7 @@ def run_case(huruf, workdir, name, server_opts, extra, options, outcome):
                     raise Failure(f"no first frame in a minute; standard error {open(err_path).read()!r}")
                 check, says = outcome[1], outcome[2]
                 if server is not None:
-                    g = Game(server, game, scale_of(env), err_path)
+                    g = StartedGame(server, game, scale_of(env), err_path)
                     g.window(MENU)
                     if check:
                         check(g)

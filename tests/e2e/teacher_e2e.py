@@ -12,9 +12,10 @@ import re
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import huruf_e2e as e2e  # noqa: E402
-from huruf_e2e import LETTERS, MENU, Desktop, Failure, Huruf, expect, log, wait_for  # noqa: E402
+from huruf_e2e import LETTERS, MENU, Desktop, Huruf  # noqa: E402
+from drivers.waits import Failure, expect, log, wait_for  # noqa: E402
 
 PAGE = {"ar": "صفحة المعلم", "en": "Teacher's page"}
 WHO = "من يلعب؟"
@@ -28,7 +29,7 @@ WORDS = {
 ARABIC_DIGITS = str.maketrans("0123456789", "٠١٢٣٤٥٦٧٨٩")
 
 
-class Game(Huruf):
+class TeacherGame(Huruf):
     """The game with the windows of its own kind as well: the teacher's page
     and "who is playing", found by their names in the accessibility tree."""
 
@@ -81,7 +82,7 @@ def run_game(desktop, args):
     """Starts the game again on the desktop, with these options."""
     desktop.game = desktop.spawn([desktop.huruf, *args], stderr=desktop.game_err,
                                  env=dict(os.environ, HURUF_TRACE=desktop.trace))
-    return Game(desktop)
+    return TeacherGame(desktop)
 
 
 def command(desktop, *args):
@@ -128,7 +129,7 @@ def answers_in_csv(path):
 
 
 def scenario_record(desktop):
-    game = Game(desktop)
+    game = TeacherGame(desktop)
     add_children(game, "ar", ["سامي", "مريم"])
     desktop.screenshot("teacher-children")
     close_page(game, "ar")
@@ -217,7 +218,7 @@ def scenario_record(desktop):
 
 
 def scenario_twelve(desktop):
-    game = Game(desktop)
+    game = TeacherGame(desktop)
     names = [f"طفل {i}".translate(ARABIC_DIGITS) for i in range(1, 13)]
     add_children(game, "ar", names)
     close_page(game, "ar")
@@ -250,7 +251,7 @@ def scenario_twelve(desktop):
 
 
 def scenario_english(desktop):
-    game = Game(desktop)
+    game = TeacherGame(desktop)
     add_children(game, "en", ["Sami"])
     game.press(game.find(PAGE["en"], "Reports", "list item"))
     game.find(PAGE["en"], "Report", "filler")

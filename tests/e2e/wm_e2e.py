@@ -10,10 +10,13 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import huruf_e2e as e2e  # noqa: E402
-from huruf_e2e import (LETTERS, MENU, Desktop, Failure, Huruf, covers_the_screen, expect, log,  # noqa: E402
-                       run_guarded, run_in_own_session, settled_places, wait_for)
+from huruf_e2e import (LETTERS, MENU, Desktop, Huruf, covers_the_screen, run_guarded,  # noqa: E402
+                       run_in_own_session, settled_places)
+from drivers import xstate  # noqa: E402
+from drivers.waits import Failure, expect, log, wait_for  # noqa: E402
+from drivers.xsession import XSession  # noqa: E402
 
 def trace_lines(game):
     with open(game.desktop.trace, "rb") as f:
@@ -98,7 +101,7 @@ def press_f11(game):
     try:
         wait_for("the game taking F11", lambda: game.desktop.presses(b"key") > taken, timeout=20)
     except Failure as error:
-        raise Failure(f"{error}; {e2e.xstate.describe()}")
+        raise Failure(f"{error}; {xstate.describe()}")
 
 
 def windows_told(game, shown):
@@ -307,7 +310,7 @@ def scenario_wm_late(game):
         follows(game, shown, want)
 
 
-class WmSession(e2e.Session):
+class WmSession(XSession):
     """A session whose window manager is the tests' own (argv), or openbox
     killed before the game starts (gone)."""
 

@@ -9,11 +9,11 @@ import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+sys.path.insert(0, os.path.join(HERE, ".."))
 import huruf_web as web  # noqa: E402
 import activities_e2e as act  # noqa: E402
-from huruf_web import MENU, Failure, expect, log, wait_for  # noqa: E402
+from huruf_web import MENU, wait_for  # noqa: E402
+from drivers.waits import Failure, expect, log  # noqa: E402
 
 # Where Qt keeps QSettings("huruf", "huruf") in a page: its local storage.
 STORAGE_PREFIX = "qt-v0-huruf-huruf-activities/"

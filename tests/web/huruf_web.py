@@ -24,11 +24,11 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, ".."))
+from drivers import cdp, waits  # noqa: E402
+from drivers.waits import Failure, die_with_parent, expect, log, stop_all  # noqa: E402
+from drivers.xsession import XSession  # noqa: E402
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-import cdp  # noqa: E402
-from cdp import Failure  # noqa: E402
-from session import Session, die_with_parent, stop_all  # noqa: E402
 # The game's screens as the desktop tests know them: titles, client sizes
 # and the controls' places in twips, from huruf-layouts beside the desktop
 # program (the same layouts are built into the page).
@@ -43,28 +43,10 @@ MARGIN = (0xC0, 0xC0, 0xC0)  # the windows' back colour, around the scaled game
 ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
 
 
-def log(*args):
-    print(*args, flush=True)
-
-
 def wait_for(what, condition, timeout=30.0, every=0.05):
-    end = time.monotonic() + timeout
-    last = None
-    while time.monotonic() < end:
-        try:
-            last = condition()
-        except Failure as error:
-            last = error
-        if last and not isinstance(last, Exception):
-            return last
-        time.sleep(every)
-    raise Failure(f"timed out waiting for {what} (last: {last!r})")
-
-
-def expect(what, got, want):
-    if got != want:
-        raise Failure(f"{what}: got {got!r}, want {want!r}")
-    log(f"ok: {what} = {got!r}")
+    """The page's waits: longer than a window's, and only a failure of ours
+    (a node not there yet) counts as not yet."""
+    return waits.wait_for(what, condition, timeout, every, passing=Failure)
 
 
 def clip_captions():
@@ -79,7 +61,7 @@ def clip_captions():
     return out
 
 
-class Server:
+class HttpServer:
     """The site served as a static host serves it (scripts/serve-web.py)."""
 
     def __init__(self, site, workdir, port=0):
@@ -110,7 +92,7 @@ class Server:
                 self.process.wait()
 
 
-class StallingServer:
+class StallingHttpServer:
     """What the site's server serves, passed on, but the first download of
     huruf.wasm stops after a part of it and then sends nothing, the
     connection left open: a school's network that stalls."""
@@ -403,7 +385,7 @@ def check_centred(path, game, title):
 
 def desktop_menu(huruf, workdir, size):
     """The desktop program's menu, full screen on an X display of that size."""
-    with Session(workdir=workdir, size=f"{size[0]}x{size[1]}") as session:
+    with XSession(workdir=workdir, size=f"{size[0]}x{size[1]}") as session:
         trace = os.path.join(workdir, "desktop.trace")
         env = dict(os.environ, **session.env, HURUF_TRACE=trace, XDG_RUNTIME_DIR=workdir)
         env.pop("WAYLAND_DISPLAY", None)
@@ -667,7 +649,7 @@ def scenario_subfolder(game, args):
     os.makedirs(os.path.join(host, "school"))
     os.symlink(game.server.site, os.path.join(host, "school", "huruf"))
     game.server.stop()
-    game.server = Server(host, args.workdir)
+    game.server = HttpServer(host, args.workdir)
     game.server.base = game.server.origin + "/school/huruf"
     folder = game.server.base + "/"
     game.open()
@@ -696,7 +678,7 @@ def scenario_update(game, args):
     site = os.path.join(args.workdir, "site")
     shutil.copytree(game.server.site, site)
     game.server.stop()
-    game.server = Server(site, args.workdir)
+    game.server = HttpServer(site, args.workdir)
     game.open()
     keys = "caches.keys().then(k => k.join(' '))"
     old = wait_for("the first version kept", lambda: b.evaluate(
@@ -764,7 +746,7 @@ def scenario_stall(game, args):
     the page says so in its Arabic, with a button; the button tries again,
     and the game starts."""
     b = game.browser
-    stalling = StallingServer(game.server)
+    stalling = StallingHttpServer(game.server)
     try:
         game.mark = len(b.console)
         b.call("Page.navigate", url=stalling.origin + "/?trace")
@@ -927,7 +909,7 @@ def main():
     # still ended below.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped from outside"))
     try:
-        server = Server(os.path.abspath(args.site), args.workdir)
+        server = HttpServer(os.path.abspath(args.site), args.workdir)
         browser = cdp.Browser(1024, 768, extra_args=["--autoplay-policy=no-user-gesture-required"])
         game = WebGame(browser, server)
         SCENARIOS[args.scenario](game, args)

@@ -11,11 +11,11 @@ import signal
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+sys.path.insert(0, os.path.join(HERE, ".."))
 import wine_e2e as w  # noqa: E402
 import activities_e2e as act  # noqa: E402
-from huruf_e2e import MENU, Failure, expect, log, wait_for  # noqa: E402
+from huruf_e2e import MENU  # noqa: E402
+from drivers.waits import Failure, expect, log, wait_for  # noqa: E402
 
 MARKS = ["\u064E", "\u0650", "\u064F", "\u0652"]  # the vowel drill's choice order
 GROUP1 = ["د", "ذ", "ر", "ز"]  # the letters' first group, in its choices' order
@@ -48,7 +48,7 @@ def play(s, index, name, title, clips):
 
 
 def scenario(workdir, exe):
-    wine = w.Wine(workdir)
+    wine = w.WinePrefix(workdir)
     wine.make()
     # The settings file where the game keeps it, %APPDATA%/huruf/huruf.ini.
     # Not shuffled: the choices stay where the test knows them.
@@ -59,7 +59,7 @@ def scenario(workdir, exe):
             os.makedirs(os.path.join(roaming, "huruf"), exist_ok=True)
             with open(os.path.join(roaming, "huruf", "huruf.ini"), "w", encoding="utf-8") as f:
                 f.write("[activities]\nlistenLetter=true\nlistenMark=true\nletterForms=true\nshuffled=false\n")
-    s = w.Session(workdir, "activities")
+    s = w.TracedDesktop(workdir, "activities")
     clips = w.captions_of_clips()
     try:
         s.start_x()

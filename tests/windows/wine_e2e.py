@@ -37,14 +37,16 @@ import time
 import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, ".."))
+from drivers.waits import (Failure, die_with_parent, expect, log, stop_all, stop_processes,  # noqa: E402
+                           wait_for)
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 # The controls' places come from the layouts the Linux build prints (the
 # same screens): HURUF_LAYOUTS, or huruf-layouts beside the Linux build.
 if not os.environ.get("HURUF_LAYOUTS") and len(sys.argv) == 5:
     os.environ["HURUF_LAYOUTS"] = os.path.join(os.path.dirname(os.path.abspath(sys.argv[4])),
                                                "huruf-layouts")
-from huruf_e2e import (CLIENT, LETTERS, MENU, PLACES, TWIPS_PER_PIXEL, VOWELS, Failure,  # noqa: E402
-                       die_with_parent, expect, log, stop_all, stop_processes, wait_for)
+from huruf_e2e import CLIENT, LETTERS, MENU, PLACES, TWIPS_PER_PIXEL, VOWELS  # noqa: E402
 
 DEADLINE = 280  # seconds for a whole scenario; CTest's timeout is longer
 WINDOW = {"frmgameAAAA": MENU, "frmgameB": LETTERS, "frmg15": VOWELS}
@@ -79,7 +81,7 @@ def winpath(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
-class Wine:
+class WinePrefix:
     """A wine prefix of the scenario's own; nothing of wine's reaches the host."""
 
     def __init__(self, workdir):
@@ -164,7 +166,7 @@ def shortcut_target(path):
     return data[at:data.index(b"\0", at)].decode("cp1252")
 
 
-class Session:
+class TracedDesktop:
     """A private X server with a window manager, and the game on it."""
 
     def __init__(self, workdir, name):
@@ -197,7 +199,7 @@ class Session:
         self.display = ":" + number
         self.xenv = dict(os.environ, DISPLAY=self.display)
         self.xenv.pop("WAYLAND_DISPLAY", None)
-        rc = os.path.join(HERE, "..", "e2e", "openbox-rc.xml")
+        rc = os.path.join(HERE, "..", "drivers", "openbox-rc.xml")
         self.spawn(["openbox", "--sm-disable", "--config-file", rc], env=self.xenv,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_for("the window manager", lambda: self.x(
@@ -469,7 +471,7 @@ def counters_drawn(windows_png, linux_png, title):
 # --- scenarios ----------------------------------------------------------------
 
 def scenario_install(workdir, setup, linux):
-    wine = Wine(workdir)
+    wine = WinePrefix(workdir)
     try:
         install_and_play(wine, workdir, setup, linux)
     finally:
@@ -572,8 +574,8 @@ def install_and_play(wine, workdir, setup, linux):
     expect("the files after installing again", sorted(os.listdir(wine.c("Program Files/Huruf"))), installed)
     expect("the entry after installing again", wine.registry(UNINSTALL_KEY), entry)
 
-    win = Session(workdir, "windows")
-    lin = Session(workdir, "linux")
+    win = TracedDesktop(workdir, "windows")
+    lin = TracedDesktop(workdir, "linux")
     try:
         win.start_x()
         win.start_game(["wine", target], wine.env, winpath(win.trace),
@@ -618,14 +620,14 @@ def install_and_play(wine, workdir, setup, linux):
 
 
 def scenario_sound(workdir, exe):
-    import soundserver
+    from drivers import soundserver
     import sound_e2e
-    wine = Wine(workdir)
+    wine = WinePrefix(workdir)
     wine.make()
     server = soundserver.SoundServer(workdir)
     server.start()
     recorder = soundserver.Recorder(server, os.path.join(workdir, "recording.raw"))
-    s = Session(workdir, "windows")
+    s = TracedDesktop(workdir, "windows")
     clips = captions_of_clips()
     try:
         s.start_x()
@@ -664,14 +666,14 @@ def scenario_sound_restart(workdir, exe):
     """The sound server killed mid-drill and started again 2 s later on the
     same socket: the game says it lost the output, and that it is back once
     the voice is heard again."""
-    import soundserver
+    from drivers import soundserver
     import sound_e2e
-    wine = Wine(workdir)
+    wine = WinePrefix(workdir)
     wine.make()
     server = soundserver.SoundServer(workdir)
     server.start()
     recorder = soundserver.Recorder(server, os.path.join(workdir, "recording.raw"))
-    s = Session(workdir, "windows")
+    s = TracedDesktop(workdir, "windows")
     try:
         s.start_x()
         s.start_game(["wine", exe], dict(wine.env, **server.env), winpath(s.trace))
@@ -710,9 +712,9 @@ def scenario_sound_restart(workdir, exe):
 
 
 def scenario_no_sound(workdir, exe):
-    wine = Wine(workdir)
+    wine = WinePrefix(workdir)
     wine.make()
-    s = Session(workdir, "windows")
+    s = TracedDesktop(workdir, "windows")
     clips = captions_of_clips()
     # No sound server at all, and no sound card: wine has no output device.
     env = dict(wine.env, PULSE_SERVER="unix:" + os.path.join(workdir, "no-such-server"),
@@ -743,7 +745,7 @@ def scenario_no_sound(workdir, exe):
 def scenario_record(workdir, setup, linux):
     """A child's answers under Windows: kept across restarts of the game, and
     by an uninstall (a teacher who reinstalls loses nothing)."""
-    wine = Wine(workdir)
+    wine = WinePrefix(workdir)
     wine.make()
     wine.run(["wine", setup, "/S"], check=True)
     wine.wait()
@@ -767,7 +769,7 @@ def scenario_record(workdir, setup, linux):
             return [(r["target"], r["clicked"], r["right"]) for r in csv.DictReader(f) if r["clicked"]]
     expect("answers before playing", answers(), [])
 
-    win = Session(workdir, "windows")
+    win = TracedDesktop(workdir, "windows")
     try:
         win.start_x()
         win.start_game(["wine", exe, "--child", "سامي"], wine.env, winpath(win.trace),

@@ -12,7 +12,7 @@ import threading
 import time
 import wave
 
-from session import Failure, die_with_parent, wait_for
+from .waits import Failure, die_with_parent, wait_for
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 VOICE = os.path.join(HERE, "..", "..", "src", "voice")
@@ -235,8 +235,11 @@ class PipeRecorder(Recorder):
     def __init__(self, server, path):
         self.path = path
         self.stamps = path + ".chunks"
-        self.proc = subprocess.Popen([sys.executable, os.path.abspath(__file__), "read-pipe",
-                                      server.fifo_path, self.stamps], preexec_fn=die_with_parent)
+        # This file runs as the reader, a module of the drivers' package.
+        tests = os.path.dirname(HERE)
+        self.proc = subprocess.Popen([sys.executable, "-m", "drivers.soundserver", "read-pipe",
+                                      server.fifo_path, self.stamps], preexec_fn=die_with_parent,
+                                     env=dict(os.environ, PYTHONPATH=tests))
         wait_for("the recording to run", lambda: os.path.exists(self.stamps)
                  and os.path.getsize(self.stamps) > 2 * RATE)
 
