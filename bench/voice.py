@@ -18,11 +18,8 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests"))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
-# The layouts of the game's screens, from the build beside it.
-GAME = next((a for a in sys.argv[1:] if not a.startswith("-")), "huruf")
-os.environ.setdefault("HURUF_LAYOUTS", os.path.join(os.path.dirname(os.path.abspath(GAME)), "huruf-layouts"))
-import huruf_e2e as e2e  # noqa: E402
 import sound_e2e  # noqa: E402
+from drivers.game import Huruf, run_guarded, screens, wait_ended  # noqa: E402
 from drivers.soundserver import RATE, SoundServer, clip_samples, first_loud, recorder_for  # noqa: E402
 
 SINKS = [("PulseAudio, null sink", {}), ("PulseAudio, pipe sink 0.37 s", {"pipe_bytes": 16384}),
@@ -69,6 +66,8 @@ def figures(trace, start, samples):
 
 
 def one_run(huruf, workdir, server_args):
+    # The layouts of the game's screens, from the build beside it.
+    screens.read_beside(huruf)
     results = []
 
     def run(huruf, name, workdir):
@@ -84,14 +83,14 @@ def one_run(huruf, workdir, server_args):
             os.environ.update(server.env)
             os.environ["HURUF_TRACE"] = ctx.trace
             desktop.start()
-            game = e2e.Huruf(desktop)
+            game = Huruf(desktop)
             sound_e2e.play_both(game)
-            game.click(e2e.VOWELS, "exit")
-            e2e.wait_ended(game)
+            game.click(screens.VOWELS, "exit")
+            wait_ended(game)
             start, samples = ctx.recorder.stop()
             results.extend(figures(ctx.trace, start, samples))
 
-        ok = e2e.run_guarded(desktop, body, 200, cleanups=(
+        ok = run_guarded(desktop, body, 200, cleanups=(
             lambda: ctx.recorder and ctx.recorder.stop(), server.stop))
         with open(os.path.join(workdir, "figures"), "w") as f:
             for turn, latency in results:

@@ -49,8 +49,8 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-import huruf_e2e as e2e  # noqa: E402
-from huruf_e2e import LETTERS, MENU, VOWELS  # noqa: E402
+from drivers.game import (Desktop, Huruf, run_guarded, run_in_own_session, screens, start_fast,  # noqa: E402
+                          wait_ended)
 from drivers.waits import Failure, expect, log, wait_for  # noqa: E402
 from drivers.soundserver import (RATE, Recorder, SoundServer, clip_samples, first_loud,  # noqa: E402
                          match, promises, recorder_for, says)
@@ -220,7 +220,7 @@ def silent(samples, start, since):
         raise Failure(f"sound at {start + stray / RATE:.3f} while muted")
 
 
-class SoundDesktop(e2e.Desktop):
+class SoundDesktop(Desktop):
     """The desktop of the real-window tests, the game started with our arguments."""
 
     def __init__(self, huruf, workdir, args=()):
@@ -237,9 +237,9 @@ class SoundDesktop(e2e.Desktop):
 
 def play_fast(game, opener, drill, answer_wait):
     """A drill opened from the menu at its fastest for a few turns, one answer."""
-    game.click(MENU, opener)
+    game.click(screens.MENU, opener)
     game.activate(drill)
-    e2e.start_fast(game, drill)
+    start_fast(game, drill)
     time.sleep(4.0)
     game.click(drill, "choice0")
     time.sleep(answer_wait)
@@ -247,18 +247,18 @@ def play_fast(game, opener, drill, answer_wait):
 
 def play_both(game, answer_wait=1.5):
     """Both drills in turn; the vowel drill is left open."""
-    play_fast(game, "letters", LETTERS, answer_wait)
-    game.click(LETTERS, "back")
-    wait_for("the menu alone", lambda: game.visible_frames() == [MENU])
-    game.activate(MENU)
-    play_fast(game, "vowels", VOWELS, answer_wait)
+    play_fast(game, "letters", screens.LETTERS, answer_wait)
+    game.click(screens.LETTERS, "back")
+    wait_for("the menu alone", lambda: game.visible_frames() == [screens.MENU])
+    game.activate(screens.MENU)
+    play_fast(game, "vowels", screens.VOWELS, answer_wait)
 
 
 def scenario_turns(game, ctx):
     play_both(game)
     ending = time.monotonic()
-    game.click(VOWELS, "exit")
-    e2e.wait_ended(game)
+    game.click(screens.VOWELS, "exit")
+    wait_ended(game)
     start, samples = ctx.recorder.stop()
     asked = says(ctx.trace)
     windows = {w for _, w, _ in asked}
@@ -331,8 +331,8 @@ def scenario_long(game, ctx):
     log(f"   the sink's latency: {latency * 1000:.0f} ms")
     play_both(game)
     clicked = time.monotonic()
-    game.click(VOWELS, "exit")
-    e2e.wait_ended(game)
+    game.click(screens.VOWELS, "exit")
+    wait_ended(game)
     ended = time.monotonic()
     # What the sink still held when the game ended.
     time.sleep(latency + 0.5)
@@ -358,9 +358,9 @@ def scenario_long(game, ctx):
 def scenario_stall(game, ctx, stalled_for):
     """The sound server stopped mid-drill, as a swamped or suspended machine
     stops it, and continued: what was asked for meanwhile is never heard."""
-    game.click(MENU, "letters")
-    game.activate(LETTERS)
-    e2e.start_fast(game, LETTERS)
+    game.click(screens.MENU, "letters")
+    game.activate(screens.LETTERS)
+    start_fast(game, screens.LETTERS)
     time.sleep(3.0)
     ctx.server.proc.send_signal(signal.SIGSTOP)
     stopped = time.monotonic()
@@ -373,8 +373,8 @@ def scenario_stall(game, ctx, stalled_for):
     continued = time.monotonic()
     time.sleep(4.0)
     ending = time.monotonic()
-    game.click(LETTERS, "exit")
-    e2e.wait_ended(game)
+    game.click(screens.LETTERS, "exit")
+    wait_ended(game)
     until = time.monotonic()
     ctx.recorder.stop()
     asked = says(ctx.trace)
@@ -439,10 +439,10 @@ MOST_FIRST_LATENCY = 0.05
 
 def scenario_idle_menu(game, ctx):
     time.sleep(5.0)
-    play_fast(game, "letters", LETTERS, 1.0)
+    play_fast(game, "letters", screens.LETTERS, 1.0)
     ending = time.monotonic()
-    game.click(LETTERS, "exit")
-    e2e.wait_ended(game)
+    game.click(screens.LETTERS, "exit")
+    wait_ended(game)
     start, samples = ctx.recorder.stop()
     asked = says(ctx.trace)
     heard(asked, start, samples, time.monotonic(), ending)
@@ -455,13 +455,13 @@ def scenario_idle_menu(game, ctx):
 
 
 def scenario_slow_ready(game, ctx):
-    game.click(MENU, "letters")
-    game.activate(LETTERS)
-    game.click(LETTERS, "fast")
+    game.click(screens.MENU, "letters")
+    game.activate(screens.LETTERS)
+    game.click(screens.LETTERS, "fast")
     # The stream is made at the first clip: the server stops just before.
     ctx.server.proc.send_signal(signal.SIGSTOP)
     try:
-        game.click(LETTERS, "start")
+        game.click(screens.LETTERS, "start")
         first = wait_for("the first clip asked for", lambda: says(ctx.trace), timeout=10)[0]
         time.sleep(max(0.0, first[0] + 0.5 - time.monotonic()))
     finally:
@@ -469,8 +469,8 @@ def scenario_slow_ready(game, ctx):
     continued = time.monotonic()
     time.sleep(5.0)
     ending = time.monotonic()
-    game.click(LETTERS, "exit")
-    e2e.wait_ended(game)
+    game.click(screens.LETTERS, "exit")
+    wait_ended(game)
     until = time.monotonic()
     ctx.recorder.stop()
     # What the server held up comes out in a burst as it goes on: the
@@ -498,13 +498,13 @@ QUIET = 30.0
 
 
 def scenario_quiet_close(game, ctx):
-    game.click(MENU, "letters")
-    game.activate(LETTERS)
-    e2e.start_fast(game, LETTERS)
+    game.click(screens.MENU, "letters")
+    game.activate(screens.LETTERS)
+    start_fast(game, screens.LETTERS)
     time.sleep(2.0)
-    game.click(LETTERS, "start")  # stopped: no clip from now on
-    start_button = game.node_at(LETTERS, "start", "push button")
-    wait_for("the fall stopped", lambda: game.name(start_button) != e2e.STOP)
+    game.click(screens.LETTERS, "start")  # stopped: no clip from now on
+    start_button = game.node_at(screens.LETTERS, "start", "push button")
+    wait_for("the fall stopped", lambda: game.name(start_button) != screens.STOP)
     time.sleep(0.5)
     last = says(ctx.trace)[-1][0]
     time.sleep(1.0)
@@ -516,11 +516,11 @@ def scenario_quiet_close(game, ctx):
         raise Failure(f"{QUIET + 1:.0f} s after the last clip the server still holds {left}")
     before = len(says(ctx.trace))
     restarted = time.monotonic()
-    game.click(LETTERS, "start")
+    game.click(screens.LETTERS, "start")
     time.sleep(2.0)
     ending = time.monotonic()
-    game.click(LETTERS, "exit")
-    e2e.wait_ended(game)
+    game.click(screens.LETTERS, "exit")
+    wait_ended(game)
     ctx.recorder.stop()
     start, samples = ctx.recorder.snapshot(since=restarted)
     again = says(ctx.trace)[before:]
@@ -568,9 +568,9 @@ RETRY = 0.5
 
 def scenario_retry(game, ctx):
     refuser = ctx.refuser
-    play_fast(game, "letters", LETTERS, 4.0)
-    game.click(LETTERS, "exit")
-    e2e.wait_ended(game)
+    play_fast(game, "letters", screens.LETTERS, 4.0)
+    game.click(screens.LETTERS, "exit")
+    wait_ended(game)
     refuser.stop()
     tries = refuser.tries
     asked = [a for a, _, _ in says(ctx.trace)]
@@ -598,9 +598,9 @@ def scenario_retry(game, ctx):
 
 
 def scenario_muted(game, ctx):
-    game.click(MENU, "letters")
-    game.activate(LETTERS)
-    e2e.start_fast(game, LETTERS)
+    game.click(screens.MENU, "letters")
+    game.activate(screens.LETTERS)
+    start_fast(game, screens.LETTERS)
     time.sleep(3.0)
     expect("clips asked for while muted", says(ctx.trace), [])
     game.key("ctrl+m")
@@ -610,8 +610,8 @@ def scenario_muted(game, ctx):
     game.key("ctrl+m")
     muted = time.monotonic()
     time.sleep(3.0)
-    game.click(LETTERS, "exit")
-    e2e.wait_ended(game)
+    game.click(screens.LETTERS, "exit")
+    wait_ended(game)
     start, samples = ctx.recorder.stop()
     asked = says(ctx.trace)
     expect("clips asked for after muting again", [a for a in asked if a[0] > muted], [])
@@ -691,15 +691,15 @@ def scenario_alif(game, ctx):
     if any(clip_samples(name) is None for name in ALIF):
         log("ok: a teacher's alif recording is played resampled: nothing to compare")
         return
-    game.click(MENU, "vowels")
-    game.activate(VOWELS)
-    e2e.start_fast(game, VOWELS)
+    game.click(screens.MENU, "vowels")
+    game.activate(screens.VOWELS)
+    start_fast(game, screens.VOWELS)
     wait_for("all four forms of alif asked for",
              lambda: set(ALIF) <= {name for _, _, name in says(ctx.trace)}, timeout=60)
     time.sleep(1.0)  # the last one heard whole
     ended = time.monotonic()
-    game.click(VOWELS, "exit")
-    e2e.wait_ended(game)
+    game.click(screens.VOWELS, "exit")
+    wait_ended(game)
     start, samples = ctx.recorder.stop()
     asked = says(ctx.trace)
     forms = {name: cepstra(clip_samples(name)) for name in ALIF}
@@ -727,8 +727,8 @@ def scenario_quiet(game, ctx):
     """No sound to be had: the game plays on, and ends, as without sound."""
     play_both(game, answer_wait=0.5)
     clicked = time.monotonic()
-    game.click(VOWELS, "exit")
-    e2e.wait_ended(game)
+    game.click(screens.VOWELS, "exit")
+    wait_ended(game)
     took = time.monotonic() - clicked
     log(f"ok: ended {took:.2f} s after the exit click")
     if took > 3:
@@ -756,9 +756,9 @@ MOST_RETURN = 15.0
 def scenario_restart(game, ctx, gone_for=2.0):
     """The sound server killed mid-drill and started again on the same socket:
     silent meanwhile, the voice heard again, one line for each."""
-    game.click(MENU, "letters")
-    game.activate(LETTERS)
-    e2e.start_fast(game, LETTERS)
+    game.click(screens.MENU, "letters")
+    game.activate(screens.LETTERS)
+    start_fast(game, screens.LETTERS)
     time.sleep(3.0)
     # Killed as a crash or a logout kills it; its recorder goes with it.
     ctx.server.kill()
@@ -786,8 +786,8 @@ def scenario_restart(game, ctx, gone_for=2.0):
         raise Failure(f"only {len(asked_gone)} clips asked for while the output was gone")
     time.sleep(3.0)
     ending = time.monotonic()
-    game.click(LETTERS, "exit")
-    e2e.wait_ended(game)
+    game.click(screens.LETTERS, "exit")
+    wait_ended(game)
     until = time.monotonic()
     start, samples = ctx.recorder.stop()
     # From the clip that brought the voice back on, each is heard whole.
@@ -812,7 +812,7 @@ def scenario_ways_out(game, ctx):
     """A sound server that never answers: each way out, on a game of its own."""
     desktop = game.desktop
     ways = [("the window manager closing the menu", 0,
-             lambda g: subprocess.run(["wmctrl", "-i", "-c", g.x_windows()[MENU]], check=True)),
+             lambda g: subprocess.run(["wmctrl", "-i", "-c", g.x_windows()[screens.MENU]], check=True)),
             ("SIGTERM", -signal.SIGTERM, lambda g: g.desktop.game.send_signal(signal.SIGTERM)),
             ("SIGINT", -signal.SIGINT, lambda g: g.desktop.game.send_signal(signal.SIGINT)),
             # The toolkit ends the process itself, with status 1.
@@ -822,14 +822,14 @@ def scenario_ways_out(game, ctx):
             desktop.game_err = open(os.path.join(desktop.workdir, f"huruf-{n}.stderr"), "w+")
             desktop.game = desktop.spawn([desktop.huruf, *desktop.args], stderr=desktop.game_err,
                                          env=dict(os.environ, HURUF_TRACE=desktop.trace))
-            game = e2e.Huruf(desktop)
-        game.click(MENU, "letters")
-        game.activate(LETTERS)
-        e2e.start_fast(game, LETTERS)
+            game = Huruf(desktop)
+        game.click(screens.MENU, "letters")
+        game.activate(screens.LETTERS)
+        start_fast(game, screens.LETTERS)
         time.sleep(1.0)
         ending = time.monotonic()
         end(game)
-        e2e.wait_ended(game, status)
+        wait_ended(game, status)
         took = time.monotonic() - ending
         log(f"ok: {way}: ended {took:.2f} s after, status {status}")
         if took > MOST_ENDING:
@@ -896,9 +896,9 @@ def run(huruf, name, workdir):
             os.environ.update(ctx.server.env)
         os.environ["HURUF_TRACE"] = ctx.trace
         desktop.start()
-        SCENARIOS[name](e2e.Huruf(desktop), ctx)
+        SCENARIOS[name](Huruf(desktop), ctx)
 
-    return e2e.run_guarded(desktop, body, DEADLINE, cleanups=(
+    return run_guarded(desktop, body, DEADLINE, cleanups=(
         lambda: ctx.recorder and ctx.recorder.stop(),
         ctx.server.stop,
         lambda: listener and listener.stop(),
@@ -909,7 +909,7 @@ def main():
     if len(sys.argv) != 3 or sys.argv[2].removeprefix("pw-") not in SCENARIOS:
         sys.exit(f"usage: {sys.argv[0]} HURUF {{{','.join(SCENARIOS)}}}")
     # The game finds only the sound server the test starts.
-    e2e.run_in_own_session(__file__, os.path.abspath(sys.argv[1]), sys.argv[2], "huruf-sound", run,
+    run_in_own_session(__file__, os.path.abspath(sys.argv[1]), sys.argv[2], "huruf-sound", run,
                            clear_env=("PULSE_SERVER", "PULSE_COOKIE", "PULSE_SINK"))
 
 

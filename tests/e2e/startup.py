@@ -18,7 +18,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from huruf_e2e import CLIENT, MENU, LETTERS, PLACES, TWIPS_PER_PIXEL, VOWELS  # noqa: E402
+from drivers.game import screens  # noqa: E402
 from drivers.waits import Failure, die_with_parent, wait_for  # noqa: E402
 from drivers.xsession import XSession, unused_display  # noqa: E402
 
@@ -54,7 +54,7 @@ class StartedGame:
         for wid in self.server.tool("xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid),
                                     "--name", ".").split():
             title = self.title(wid)
-            if title in PLACES:
+            if title in screens.PLACES:
                 out[title] = wid
         return out
 
@@ -80,9 +80,9 @@ class StartedGame:
         info = self.server.tool("xwininfo", "-id", wid)
         ox, oy = (int(info.split(key)[1].split()[0]) for key in
                   ("Absolute upper-left X:", "Absolute upper-left Y:"))
-        left, top, width, height = PLACES[title][place]
-        x = ox + int((left + width // 2) * self.scale) // TWIPS_PER_PIXEL
-        y = oy + int((top + height // 2) * self.scale) // TWIPS_PER_PIXEL
+        left, top, width, height = screens.PLACES[title][place]
+        x = ox + int((left + width // 2) * self.scale) // screens.TWIPS_PER_PIXEL
+        y = oy + int((top + height // 2) * self.scale) // screens.TWIPS_PER_PIXEL
         subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True,
                        env=self.server.tool_env())
 
@@ -119,9 +119,9 @@ def off_centre(game, title):
 def centred_with_frame(game):
     """The menu, whose frame is learnt once shown, and a drill, which is
     placed knowing it."""
-    for title in (MENU, LETTERS):
-        if title == LETTERS:
-            game.click(MENU, "letters")
+    for title in (screens.MENU, screens.LETTERS):
+        if title == screens.LETTERS:
+            game.click(screens.MENU, "letters")
         problem = off_centre(game, title)
         if problem:
             raise Failure(problem)
@@ -131,19 +131,19 @@ def windowed_after_full_screen(game):
     """Started full screen, F11 gives the menu a window centred with its
     frame, which the window manager draws only then."""
     sw, sh = game.screen_size()
-    wid = game.window(MENU)
+    wid = game.window(screens.MENU)
     wait_for("the menu covering the screen", lambda: game.frame(wid)[2:] == (sw, sh))
     game.server.tool("xdotool", "windowactivate", "--sync", wid)
     game.server.tool("xdotool", "key", "F11")
     wait_for("the menu in a window", lambda: game.frame(wid)[2] < sw)
-    wait_for("the menu centred", lambda: not off_centre(game, MENU))
+    wait_for("the menu centred", lambda: not off_centre(game, screens.MENU))
 
 
 def corner_on_screen(game):
     """Where a window does not fit, its top-left corner is at the screen's."""
     sw, sh = game.screen_size()
-    game.click(MENU, "letters")
-    for title in (MENU, LETTERS):
+    game.click(screens.MENU, "letters")
+    for title in (screens.MENU, screens.LETTERS):
         left, top, width, height = game.frame(game.window(title))
         for name, start, size, room in (("x", left, width, sw), ("y", top, height, sh)):
             want = (room - size) // 2 if size <= room else 0
@@ -154,19 +154,19 @@ def corner_on_screen(game):
 def drawn_whole_at_scale(game):
     """Each window is its client area at the scale, drawn (not blank), and
     a click at the letters button's scaled place opens that drill."""
-    for title in (MENU, LETTERS):
-        if title == LETTERS:
+    for title in (screens.MENU, screens.LETTERS):
+        if title == screens.LETTERS:
             # The letters button at its scaled place, in its own colour left of its caption.
-            left, top, width, height = PLACES[MENU]["letters"]
-            x, y = (math.floor(v / TWIPS_PER_PIXEL * game.scale + 0.5) for v in (left + width / 8, top + height / 2))
-            colour = game.pixel(game.window(MENU), x, y)
+            left, top, width, height = screens.PLACES[screens.MENU]["letters"]
+            x, y = (math.floor(v / screens.TWIPS_PER_PIXEL * game.scale + 0.5) for v in (left + width / 8, top + height / 2))
+            colour = game.pixel(game.window(screens.MENU), x, y)
             if colour != "#404000":
                 raise Failure(f"the menu's letters button is not drawn at its scaled place ({x},{y} is {colour})")
-            game.click(MENU, "letters")
+            game.click(screens.MENU, "letters")
         wid = game.window(title)
         info = game.server.tool("xwininfo", "-id", wid)
         size = tuple(int(info.split(key)[1].split()[0]) for key in ("Width:", "Height:"))
-        want = tuple(math.floor(c * game.scale + 0.5) for c in CLIENT[title])
+        want = tuple(math.floor(c * game.scale + 0.5) for c in screens.CLIENT[title])
         if size != want:
             raise Failure(f"{title!r} is {size[0]}x{size[1]}, not {want[0]}x{want[1]}")
         wait_for(f"{title!r} drawn", lambda: game.colours(wid) > 16)
@@ -177,45 +177,45 @@ def full_screen_whole(game):
     the letters button's place, scaled to fit the screen, opens that drill
     full screen too."""
     sw, sh = game.screen_size()
-    wid = game.window(MENU)
+    wid = game.window(screens.MENU)
     wait_for("the menu covering the screen", lambda: game.frame(wid)[2:] == (sw, sh))
-    cw, ch = CLIENT[MENU]
+    cw, ch = screens.CLIENT[screens.MENU]
     s = min(sw / cw, sh / ch)
     ox, oy = math.floor((sw - cw * s) / 2 + 0.5), math.floor((sh - ch * s) / 2 + 0.5)
-    left, top, width, height = PLACES[MENU]["letters"]
-    x, y = ox + int((left + width / 2) / TWIPS_PER_PIXEL * s), oy + int((top + height / 2) / TWIPS_PER_PIXEL * s)
+    left, top, width, height = screens.PLACES[screens.MENU]["letters"]
+    x, y = ox + int((left + width / 2) / screens.TWIPS_PER_PIXEL * s), oy + int((top + height / 2) / screens.TWIPS_PER_PIXEL * s)
     game.server.tool("xdotool", "mousemove", str(x), str(y), "click", "1")
-    drill = game.window(LETTERS)
+    drill = game.window(screens.LETTERS)
     wait_for("the letters drill covering the screen", lambda: game.frame(drill)[2:] == (sw, sh))
     wait_for("the letters drill drawn", lambda: game.colours(drill) > 16)
 
 
 def legacy_title(game):
-    wid = game.window(MENU)
+    wid = game.window(screens.MENU)
     got = game.title(wid, "WM_NAME")
-    if got != MENU:
+    if got != screens.MENU:
         raise Failure(f"WM_NAME is {got!r}")
 
 
 def drill_destroyed_comes_back(game):
-    game.click(MENU, "letters")
-    wid = game.window(LETTERS)
+    game.click(screens.MENU, "letters")
+    wid = game.window(screens.LETTERS)
     game.server.tool("xdotool", "windowclose", wid)
-    wait_for("the drill gone", lambda: LETTERS not in game.windows())
-    game.server.tool("xdotool", "windowactivate", "--sync", game.window(MENU))
-    game.click(MENU, "letters")
-    again = game.window(LETTERS)
+    wait_for("the drill gone", lambda: screens.LETTERS not in game.windows())
+    game.server.tool("xdotool", "windowactivate", "--sync", game.window(screens.MENU))
+    game.click(screens.MENU, "letters")
+    again = game.window(screens.LETTERS)
     wait_for("the drill drawn again", lambda: game.colours(again) > 16)
 
 
 def drill_off_screen_comes_back(game):
-    game.click(MENU, "letters")
-    wid = game.window(LETTERS)
+    game.click(screens.MENU, "letters")
+    wid = game.window(screens.LETTERS)
     # With no window manager to keep part of it on the screen (as when a
     # second monitor is unplugged).
     game.server.tool("xdotool", "windowmove", wid, "3000", "3000")
     wait_for("the drill off the screen", lambda: game.frame(wid)[0] >= 1280)
-    game.click(MENU, "letters")
+    game.click(screens.MENU, "letters")
     wait_for("the drill on the screen again", lambda: all(
         0 <= v < limit for v, limit in zip(game.frame(wid)[:2], game.screen_size())))
 
@@ -223,7 +223,7 @@ def drill_off_screen_comes_back(game):
 def menu_destroyed_ends(game):
     """With only the menu shown, another program destroying its window ends
     the game as the menu's close does: status 0."""
-    game.server.tool("xdotool", "windowclose", game.window(MENU))
+    game.server.tool("xdotool", "windowclose", game.window(screens.MENU))
     try:
         game.proc.wait(20)
     except subprocess.TimeoutExpired:
@@ -242,13 +242,13 @@ def fits_the_screen(game):
     # The toolkit sizes a window in its own pixels, each that many of the screen's.
     slack = max(1, game.scale)
     game.scale = float(line.split("they are drawn at ")[1].split(",")[0])
-    for title in (MENU, VOWELS):
-        if title == VOWELS:
-            game.click(MENU, "vowels")
+    for title in (screens.MENU, screens.VOWELS):
+        if title == screens.VOWELS:
+            game.click(screens.MENU, "vowels")
         wid = game.window(title)
         info = game.server.tool("xwininfo", "-id", wid)
         size = tuple(int(info.split(key)[1].split()[0]) for key in ("Width:", "Height:"))
-        want = tuple(math.floor(c * game.scale + 0.5) for c in CLIENT[title])
+        want = tuple(math.floor(c * game.scale + 0.5) for c in screens.CLIENT[title])
         if any(abs(a - b) > slack for a, b in zip(size, want)):
             raise Failure(f"{title!r} is {size[0]}x{size[1]}, not {want[0]}x{want[1]} at {game.scale}")
         left, top, width, height = game.frame(wid)
@@ -509,7 +509,7 @@ def run_case(huruf, workdir, name, server_opts, extra, options, outcome):
                 check, says = outcome[1], outcome[2]
                 if server is not None:
                     g = StartedGame(server, game, scale_of(env), err_path)
-                    g.window(MENU)
+                    g.window(screens.MENU)
                     if check:
                         check(g)
         text = open(err_path).read()
@@ -551,6 +551,7 @@ def run_case(huruf, workdir, name, server_opts, extra, options, outcome):
 
 def main():
     huruf = os.path.abspath(sys.argv[1])
+    screens.read_beside(huruf)
     only = sys.argv[2] if len(sys.argv) > 2 else ""
     workdir = tempfile.mkdtemp(prefix="huruf-startup-")
     listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)

@@ -11,8 +11,8 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 import huruf_web as web  # noqa: E402
-import activities_e2e as act  # noqa: E402
-from huruf_web import MENU, wait_for  # noqa: E402
+from huruf_web import wait_for  # noqa: E402
+from drivers.game import screens  # noqa: E402
 from drivers.waits import Failure, expect, log  # noqa: E402
 
 # Where Qt keeps QSettings("huruf", "huruf") in a page: its local storage.
@@ -21,7 +21,7 @@ STORAGE_PREFIX = "qt-v0-huruf-huruf-activities/"
 
 def play(game, index, name, title, captions):
     b = game.browser
-    game.click(MENU, f"entry{index}")
+    game.click(screens.MENU, f"entry{index}")
     wait_for(f"{title} in front", lambda: game.active() == title)
     shown = game.choices(title)
     game.click(title, "slow")
@@ -40,7 +40,7 @@ def play(game, index, name, title, captions):
     b.wait_console(lambda t: web.said(t, name, ("right",)), "the right sound", start=wrong_at + 1)
     expect(f"{title}: counters after the right one", game.counters(title), (1, 2))
     b.key("Escape")
-    wait_for("Esc going back", lambda: game.visible_frames() == [MENU])
+    wait_for("Esc going back", lambda: game.visible_frames() == [screens.MENU])
     log(f"ok: {title}: {want} answered wrong, helped, then right")
 
 
@@ -53,7 +53,7 @@ def scenario_play(game, args):
         game.browser.evaluate(f"localStorage.setItem({STORAGE_PREFIX + key!r}, {value!r})")
     game.reload()
     captions = web.clip_captions()
-    for index, (name, title) in enumerate(act.ACTIVITIES):
+    for index, (name, title) in enumerate(screens.ACTIVITIES):
         play(game, index, name, title, captions)
 
 

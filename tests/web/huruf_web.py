@@ -26,17 +26,12 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 from drivers import cdp, waits  # noqa: E402
-from drivers.waits import Failure, die_with_parent, expect, log, stop_all  # noqa: E402
-from drivers.xsession import XSession  # noqa: E402
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 # The game's screens as the desktop tests know them: titles, client sizes
 # and the controls' places in twips, from huruf-layouts beside the desktop
 # program (the same layouts are built into the page).
-if "--desktop" in sys.argv and not os.environ.get("HURUF_LAYOUTS"):
-    os.environ["HURUF_LAYOUTS"] = os.path.join(
-        os.path.dirname(os.path.abspath(sys.argv[sys.argv.index("--desktop") + 1])), "huruf-layouts")
-from huruf_e2e import CLIENT, LETTERS, MENU, PIECES, PLACES, RIGHT, START, STOP, TRIES, \
-    TWIPS_PER_PIXEL, VOWELS  # noqa: E402
+from drivers.game import screens  # noqa: E402
+from drivers.waits import Failure, die_with_parent, expect, log, stop_all  # noqa: E402
+from drivers.xsession import XSession  # noqa: E402
 
 DEADLINE = 240  # seconds for a whole scenario; CTest's timeout is longer
 MARGIN = (0xC0, 0xC0, 0xC0)  # the windows' back colour, around the scaled game
@@ -161,12 +156,12 @@ class WebGame:
     def open(self, query="?trace"):
         self.mark = len(self.browser.console)
         self.browser.call("Page.navigate", url=self.server.base + "/" + query)
-        self.wait_first(MENU)
+        self.wait_first(screens.MENU)
 
     def reload(self):
         self.mark = len(self.browser.console)
         self.browser.call("Page.reload", ignoreCache=False)
-        self.wait_first(MENU)
+        self.wait_first(screens.MENU)
 
     def trace(self, kind, since=None):
         """The trace lines of that kind written since the page was opened."""
@@ -182,7 +177,7 @@ class WebGame:
                         timeout=timeout)
 
     def wait_first(self, title):
-        name = {MENU: "frmgameAAAA", LETTERS: "frmgameB", VOWELS: "frmg15"}[title]
+        name = {screens.MENU: "frmgameAAAA", screens.LETTERS: "frmgameB", screens.VOWELS: "frmg15"}[title]
         self.wait_trace("first", f"the first frame of {name}", lambda p: p[2] == name, timeout=120)
         # The page's cover goes once that frame is on the canvas.
         wait_for("the loading cover gone", lambda: self.browser.evaluate(
@@ -216,18 +211,18 @@ class WebGame:
     def scale(self, title):
         """How the game draws the window's twips: scale and the pixel of 0,0."""
         w, h = self.viewport()
-        cw, ch = CLIENT[title]
+        cw, ch = screens.CLIENT[title]
         s = min(w / cw, h / ch)
         return s, math.floor((w - cw * s) / 2 + 0.5), math.floor((h - ch * s) / 2 + 0.5)
 
     def pixels(self, title, left, top, width, height):
         s, ox, oy = self.scale(title)
-        edge = lambda twips, o: o + math.floor(twips / TWIPS_PER_PIXEL * s + 0.5)  # noqa: E731
+        edge = lambda twips, o: o + math.floor(twips / screens.TWIPS_PER_PIXEL * s + 0.5)  # noqa: E731
         x, y = edge(left, ox), edge(top, oy)
         return x, y, edge(left + width, ox) - x, edge(top + height, oy) - y
 
     def node_at(self, title, place, role, windows=None):
-        x, y, w, _ = self.pixels(title, *PLACES[title][place])
+        x, y, w, _ = self.pixels(title, *screens.PLACES[title][place])
         for n in self.nodes(title, windows):
             r = n["rect"]
             if n["role"] == role and abs(r[0] - x) <= 1 and abs(r[2] - w) <= 1 and (
@@ -242,10 +237,10 @@ class WebGame:
         raise Failure(f"no field {name!r} on {title!r}")
 
     def counters(self, title):
-        return int(self.field(title, RIGHT)), int(self.field(title, TRIES))
+        return int(self.field(title, screens.RIGHT)), int(self.field(title, screens.TRIES))
 
     def stars(self, title):
-        return sum(1 for n in self.nodes(title) if n["name"] in PIECES and n["showing"])
+        return sum(1 for n in self.nodes(title) if n["name"] in screens.PIECES and n["showing"])
 
     def choices(self, title):
         # One look at the game for all four: a turn at the fastest pace is
@@ -255,7 +250,7 @@ class WebGame:
 
     # --- input ---------------------------------------------------------
     def place(self, title, place):
-        x, y, w, h = self.pixels(title, *PLACES[title][place])
+        x, y, w, h = self.pixels(title, *screens.PLACES[title][place])
         return x + w // 2, y + h // 2
 
     def click(self, title, place):
@@ -271,11 +266,11 @@ def start_fast(game, title):
     game.click(title, "fast")
     game.click(title, "start")
     wait_for("the start button saying stop",
-             lambda: game.node_at(title, "start", "Button")["name"] == STOP)
+             lambda: game.node_at(title, "start", "Button")["name"] == screens.STOP)
 
 
 def open_drill(game, title):
-    game.click(MENU, "letters" if title == LETTERS else "vowels")
+    game.click(screens.MENU, "letters" if title == screens.LETTERS else "vowels")
     wait_for(f"{title} in front", lambda: game.active() == title)
 
 
@@ -286,7 +281,7 @@ def answer(game, title, right, captions, press=None):
     between the reading and the click, which then answers that turn: the
     game's trace tells, and a fresh turn is answered. Returns how many turns
     were answered in all."""
-    name = {LETTERS: "frmgameB", VOWELS: "frmg15"}[title]
+    name = {screens.LETTERS: "frmgameB", screens.VOWELS: "frmg15"}[title]
     b = game.browser
     # The choices stay while the drill is on one group or letter: read before
     # the turn, so that the click follows the turn's clip at once.
@@ -334,8 +329,8 @@ def play_drill(game, title, select, loaded):
     if answer(game, title, False, captions) == 1 and game.counters(title)[1] == 2:
         expect("counters after a wrong answer", game.counters(title), (1, 2))
     game.browser.key("Escape")
-    wait_for("Esc going back", lambda: game.visible_frames() == [MENU])
-    wait_for("the menu in front", lambda: game.active() == MENU)
+    wait_for("Esc going back", lambda: game.visible_frames() == [screens.MENU])
+    wait_for("the menu in front", lambda: game.active() == screens.MENU)
 
 
 # --- pictures -------------------------------------------------------------------
@@ -354,7 +349,7 @@ def check_centred(path, game, title):
     width, height, raw = rgb(path)
     expect("screenshot size", (width, height), game.viewport())
     s, ox, oy = game.scale(title)
-    cw, ch = CLIENT[title]
+    cw, ch = screens.CLIENT[title]
     stage = (ox, oy, round(cw * s), round(ch * s))
     px = lambda x, y: tuple(raw[(y * width + x) * 3:(y * width + x) * 3 + 3])  # noqa: E731
     # Margins: every pixel of a line just outside the stage (where there is
@@ -412,9 +407,9 @@ MOST_DIFFERENT = 0.01
 
 def scenario_menu(game, args):
     game.open()
-    expect("windows at start", game.visible_frames(), [MENU])
+    expect("windows at start", game.visible_frames(), [screens.MENU])
     shot = game.browser.screenshot(os.path.join(args.workdir, "web-menu.png"))
-    check_centred(shot, game, MENU)
+    check_centred(shot, game, screens.MENU)
     # The page asked only its own origin, and keeps nothing of its own.
     foreign = [u for u in game.requests if not u.startswith(game.server.origin + "/")]
     expect("requests to other origins", foreign, [])
@@ -436,22 +431,22 @@ def scenario_menu(game, args):
 
 def scenario_letters(game, args):
     game.open()
-    play_drill(game, LETTERS, "select4", lambda c: c == ["ط", "ظ", "و", "م"])
+    play_drill(game, screens.LETTERS, "select4", lambda c: c == ["ط", "ظ", "و", "م"])
 
 
 def scenario_vowels(game, args):
     game.open()
-    play_drill(game, VOWELS, "select12", lambda c: c[0] == "س\u064E")
+    play_drill(game, screens.VOWELS, "select12", lambda c: c[0] == "س\u064E")
 
 
 def scenario_exit(game, args):
     game.open()
-    open_drill(game, LETTERS)
-    start_fast(game, LETTERS)
-    game.click(LETTERS, "back")
-    wait_for("the letters drill hidden", lambda: game.visible_frames() == [MENU])
-    open_drill(game, VOWELS)
-    game.click(VOWELS, "exit")
+    open_drill(game, screens.LETTERS)
+    start_fast(game, screens.LETTERS)
+    game.click(screens.LETTERS, "back")
+    wait_for("the letters drill hidden", lambda: game.visible_frames() == [screens.MENU])
+    open_drill(game, screens.VOWELS)
+    game.click(screens.VOWELS, "exit")
     game.wait_trace("ended", "the game's end")
     expect("screens unloaded, the last loaded first", [p[2] for p in game.trace("unloaded")],
            ["frmg15", "frmgameB", "frmgameAAAA"])
@@ -466,8 +461,8 @@ def scenario_exit(game, args):
                       "(document.getElementById('again').getBoundingClientRect())")
     game.mark = len(b.console)
     b.click(x, y)
-    game.wait_first(MENU)
-    expect("windows after playing again", game.visible_frames(), [MENU])
+    game.wait_first(screens.MENU)
+    expect("windows after playing again", game.visible_frames(), [screens.MENU])
 
 
 # Records every clip the page starts and stops through Web Audio.
@@ -509,10 +504,10 @@ def scenario_voice(game, args):
     expect("audio before any gesture", b.evaluate("hurufGame.hurufAudio.context"), None)
     complaints = [t for _, level, t in b.console if level in ("warning", "error") and "udio" in t]
     expect("complaints about audio", complaints, [])
-    open_drill(game, LETTERS)
+    open_drill(game, screens.LETTERS)
     expect("audio after the first click", b.evaluate("hurufGame.hurufAudio.context.state"), "running")
-    game.click(LETTERS, "select4")
-    start_fast(game, LETTERS)
+    game.click(screens.LETTERS, "select4")
+    start_fast(game, screens.LETTERS)
     heard = lambda: [c for kind, c in b.evaluate("hurufHeard") if kind == "start"]  # noqa: E731
     said = lambda: [p[3] for p in game.trace("say")]  # noqa: E731
     # Three turns, each heard as its own clip, in order.
@@ -584,11 +579,11 @@ def scenario_voice_newest(game, args):
     b = game.browser
     b.call("Page.addScriptToEvaluateOnNewDocument", source=AUDIO_SPY + HOLD_DECODING)
     game.open()
-    open_drill(game, LETTERS)
-    game.click(LETTERS, "select4")
+    open_drill(game, screens.LETTERS)
+    game.click(screens.LETTERS, "select4")
     # The first turn's clip is held until the next clip is asked for.
     b.evaluate("hurufHoldNext = true")
-    start_fast(game, LETTERS)
+    start_fast(game, screens.LETTERS)
     events = lambda: b.evaluate("hurufHeard")  # noqa: E731
     wait_for("the held clip decoded after the next was asked for",
              lambda: ["decoded late", None] in events(), timeout=60)
@@ -605,19 +600,19 @@ def scenario_touch(game, args):
     b.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
     b.call("Emulation.setEmitTouchEventsForMouse", enabled=False)
     game.open()
-    game.tap(MENU, "letters")
-    wait_for("the letters drill in front", lambda: game.active() == LETTERS)
-    game.tap(LETTERS, "select4")
-    wait_for("group 5 loaded", lambda: game.choices(LETTERS) == ["ط", "ظ", "و", "م"])
-    game.tap(LETTERS, "fast")
-    game.tap(LETTERS, "start")
+    game.tap(screens.MENU, "letters")
+    wait_for("the letters drill in front", lambda: game.active() == screens.LETTERS)
+    game.tap(screens.LETTERS, "select4")
+    wait_for("group 5 loaded", lambda: game.choices(screens.LETTERS) == ["ط", "ظ", "و", "م"])
+    game.tap(screens.LETTERS, "fast")
+    game.tap(screens.LETTERS, "start")
     wait_for("the start button saying stop",
-             lambda: game.node_at(LETTERS, "start", "Button")["name"] == STOP)
+             lambda: game.node_at(screens.LETTERS, "start", "Button")["name"] == screens.STOP)
     # A tap on a choice answers once: no second answer from the mouse the
     # browser makes up for it.
-    taps = 4 + answer(game, LETTERS, True, clip_captions(), press=game.tap)
+    taps = 4 + answer(game, screens.LETTERS, True, clip_captions(), press=game.tap)
     time.sleep(0.5)
-    right, tries = game.counters(LETTERS)
+    right, tries = game.counters(screens.LETTERS)
     expect("tries after the taps on choices", tries, taps - 4)
     expect("presses reaching the game for the taps", len(game.trace("press")), taps)
 
@@ -634,8 +629,8 @@ def scenario_offline(game, args):
     wait_for("the page under the service worker", lambda: b.evaluate("!!navigator.serviceWorker.controller"))
     game.server.stop()
     game.reload()
-    expect("windows offline", game.visible_frames(), [MENU])
-    open_drill(game, LETTERS)
+    expect("windows offline", game.visible_frames(), [screens.MENU])
+    open_drill(game, screens.LETTERS)
     log("ok: the game starts and plays with the server stopped")
 
 
@@ -653,7 +648,7 @@ def scenario_subfolder(game, args):
     game.server.base = game.server.origin + "/school/huruf"
     folder = game.server.base + "/"
     game.open()
-    expect("windows at start", game.visible_frames(), [MENU])
+    expect("windows at start", game.visible_frames(), [screens.MENU])
     expect("the manifest's start and scope, as the browser reads them", b.evaluate("""
         (link => fetch(link.href).then(r => r.json()).then(m =>
             [new URL(m.start_url, link.href).href, new URL(m.scope, link.href).href]))
@@ -665,8 +660,8 @@ def scenario_subfolder(game, args):
     expect("requests outside the folder", missing, [])
     game.server.stop()
     game.reload()
-    expect("windows offline", game.visible_frames(), [MENU])
-    open_drill(game, LETTERS)
+    expect("windows offline", game.visible_frames(), [screens.MENU])
+    open_drill(game, screens.LETTERS)
     log("ok: the game starts and plays from a folder, also with the server stopped")
 
 
@@ -703,7 +698,7 @@ def scenario_update(game, args):
     log(f"   kept {old}, then {new}")
     game.reload()
     expect("the page after the update", b.evaluate("document.title"), "حروف 2")
-    expect("windows", game.visible_frames(), [MENU])
+    expect("windows", game.visible_frames(), [screens.MENU])
 
 
 def scenario_resize(game, args):
@@ -717,14 +712,14 @@ def scenario_resize(game, args):
                             lambda p: p[2] == "frmgameAAAA" and p[4:6] == [str(width), str(height)],
                             since=since)
         time.sleep(0.3)
-        check_centred(b.screenshot(os.path.join(args.workdir, f"menu-{width}x{height}.png")), game, MENU)
+        check_centred(b.screenshot(os.path.join(args.workdir, f"menu-{width}x{height}.png")), game, screens.MENU)
     # A drill follows the window too. Its margins are its own back colour,
     # which is also its client area's: its controls tell where it is drawn.
-    open_drill(game, LETTERS)
+    open_drill(game, screens.LETTERS)
     width, height = game.viewport()
     for place, role in (("exit", "Button"), ("start", "Button"), ("select0", "Button"),
                         ("choice0", "StaticText"), ("choice3", "StaticText")):
-        x, y, w, h = game.node_at(LETTERS, place, role)["rect"]
+        x, y, w, h = game.node_at(screens.LETTERS, place, role)["rect"]
         if x < 0 or y < 0 or x + w > width or y + h > height:
             raise Failure(f"{place} of the letters drill is off the page at {width}x{height}")
     log(f"ok: the letters drill drawn scaled and centred at {width}x{height}")
@@ -736,8 +731,8 @@ def scenario_resize(game, args):
     wait_for("the browser's full screen", lambda: b.evaluate(fullscreen) == "HTML")
     b.key("F11")
     wait_for("the browser's full screen left", lambda: b.evaluate(fullscreen) == "")
-    expect("windows after F11 twice", game.visible_frames(), sorted([MENU, LETTERS]))
-    game.node_at(LETTERS, "exit", "Button")
+    expect("windows after F11 twice", game.visible_frames(), sorted([screens.MENU, screens.LETTERS]))
+    game.node_at(screens.LETTERS, "exit", "Button")
     log("ok: F11 gives the browser's full screen and takes it back; the game is still drawn whole")
 
 
@@ -761,9 +756,9 @@ def scenario_stall(game, args):
         x, y = json.loads(b.evaluate("JSON.stringify((r => [r.x + r.width / 2, r.y + r.height / 2])"
                                      "(document.getElementById('retry').getBoundingClientRect()))"))
         b.click(x, y)
-        game.wait_first(MENU)
+        game.wait_first(screens.MENU)
         expect("downloads of huruf.wasm", stalling.wasm_requests, 2)
-        expect("windows after another try", game.visible_frames(), [MENU])
+        expect("windows after another try", game.visible_frames(), [screens.MENU])
         expect("the button after another try", b.evaluate("document.getElementById('retry').hidden"), True)
     finally:
         stalling.stop()
@@ -870,8 +865,8 @@ def scenario_record(game, args):
     who = "من يلعب؟"
     wait_window(game, who)
     press(game, control(game, who, "سامي", "Button"))
-    game.wait_first(MENU)
-    play_drill(game, LETTERS, "select4", lambda c: c == ["ط", "ظ", "و", "م"])
+    game.wait_first(screens.MENU)
+    play_drill(game, screens.LETTERS, "select4", lambda c: c == ["ط", "ظ", "و", "م"])
 
     # Kept by the browser: after a reload, and with the server gone.
     kept(game)
@@ -901,6 +896,7 @@ def main():
                         help="the desktop program: its layouts, and its menu to compare with")
     parser.add_argument("--keep", action="store_true", help="keep the screenshots and logs")
     args = parser.parse_args()
+    screens.read_beside(args.desktop)
     args.workdir = tempfile.mkdtemp(prefix=f"huruf-web-{args.scenario}-")
     server = browser = game = None
     ok = False

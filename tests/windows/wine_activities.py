@@ -13,14 +13,11 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 import wine_e2e as w  # noqa: E402
-import activities_e2e as act  # noqa: E402
-from huruf_e2e import MENU  # noqa: E402
+from drivers.game import screens  # noqa: E402
 from drivers.waits import Failure, expect, log, wait_for  # noqa: E402
 
 MARKS = ["\u064E", "\u0650", "\u064F", "\u0652"]  # the vowel drill's choice order
 GROUP1 = ["د", "ذ", "ر", "ز"]  # the letters' first group, in its choices' order
-for name, title in act.ACTIVITIES:
-    w.NAME[title] = name
 
 
 def choice_of(name, caption):
@@ -31,7 +28,7 @@ def choice_of(name, caption):
 
 
 def play(s, index, name, title, clips):
-    s.click(MENU, f"entry{index}")
+    s.click(screens.MENU, f"entry{index}")
     s.client(title)
     s.activate(title)
     s.click(title, "slow")
@@ -64,14 +61,14 @@ def scenario(workdir, exe):
     try:
         s.start_x()
         s.start_game(["wine", exe], wine.env, w.winpath(s.trace))
-        s.client(MENU)
-        for index, (name, title) in enumerate(act.ACTIVITIES):
+        s.client(screens.MENU)
+        for index, (name, title) in enumerate(screens.ACTIVITIES):
             play(s, index, name, title, clips)
-            if index + 1 < len(act.ACTIVITIES):
+            if index + 1 < len(screens.ACTIVITIES):
                 s.click(title, "back")
-                wait_for("the menu alone", lambda: s.visible() == [MENU], timeout=20)
-                s.activate(MENU)
-        s.click(act.ACTIVITIES[-1][1], "exit")
+                wait_for("the menu alone", lambda: s.visible() == [screens.MENU], timeout=20)
+                s.activate(screens.MENU)
+        s.click(screens.ACTIVITIES[-1][1], "exit")
         expect("exit status", s.ended(), 0)
     finally:
         s.stop()
@@ -81,6 +78,7 @@ def scenario(workdir, exe):
 def main():
     if len(sys.argv) != 3:
         sys.exit(f"usage: {sys.argv[0]} WORKDIR HURUF.EXE")
+    screens.read()
     workdir = os.path.abspath(sys.argv[1])
     shutil.rmtree(workdir, ignore_errors=True)
     os.makedirs(workdir, mode=0o700)
