@@ -17,8 +17,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests"))
-sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
-import sound_e2e  # noqa: E402
+from drivers.hearing import Context, SoundDesktop, play_both  # noqa: E402
 from drivers.game import Huruf, run_guarded, screens, wait_ended  # noqa: E402
 from drivers.soundserver import RATE, SoundServer, clip_samples, first_loud, recorder_for  # noqa: E402
 
@@ -72,10 +71,10 @@ def one_run(huruf, workdir, server_args):
 
     def run(huruf, name, workdir):
         server = SoundServer(workdir, **server_args)
-        ctx = sound_e2e.Context()
+        ctx = Context()
         ctx.trace = os.path.join(workdir, "trace")
         ctx.recorder = None
-        desktop = sound_e2e.SoundDesktop(huruf, workdir)
+        desktop = SoundDesktop(huruf, workdir)
 
         def body():
             server.start()
@@ -84,7 +83,7 @@ def one_run(huruf, workdir, server_args):
             os.environ["HURUF_TRACE"] = ctx.trace
             desktop.start()
             game = Huruf(desktop)
-            sound_e2e.play_both(game)
+            play_both(game)
             game.click(screens.VOWELS, "exit")
             wait_ended(game)
             start, samples = ctx.recorder.stop()

@@ -299,6 +299,18 @@ def recorder_for(server, path):
     return (PipeRecorder if server.pipe_bytes else Recorder)(server, path)
 
 
+def clip_captions():
+    """Clip name -> the caption it speaks, from the game's clip table."""
+    out = {}
+    with open(os.path.join(VOICE, "clips.tsv"), encoding="utf-8") as f:
+        for line in f:
+            cols = line.rstrip("\n").split("\t")
+            if line.startswith("#") or len(cols) < 3 or not cols[2]:
+                continue
+            out[cols[0]] = cols[2]
+    return out
+
+
 def clip_samples(name):
     """The clip as the game embeds it: a teacher's recording first."""
     for folder in ("recorded", "clips"):

@@ -12,8 +12,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import activities_e2e as act  # noqa: E402
-import sound_e2e  # noqa: E402
 from drivers.game import Drill, Huruf, run_guarded, run_in_own_session, screens, wait_ended  # noqa: E402
+from drivers.hearing import SOUND_DEADLINE, Context, SoundDesktop, heard  # noqa: E402
 from drivers.soundserver import Recorder, SoundServer, says  # noqa: E402
 from drivers.waits import expect, log, wait_for  # noqa: E402
 
@@ -53,7 +53,7 @@ def scenario_help(game, ctx):
     start, samples = ctx.recorder.stop()
     asked = says(ctx.trace)
     expect("the clips asked for", [c for _, _, c in asked][:5], [turn, turn, "wrong", turn, "right"])
-    latencies = sound_e2e.heard(asked, start, samples, time.monotonic(), ending)
+    latencies = heard(asked, start, samples, time.monotonic(), ending)
     log(f"ok: {len(latencies)} clips heard whole, and nothing else")
 
 
@@ -61,12 +61,12 @@ SCENARIOS = {"help": scenario_help}
 
 
 def run(huruf, name, workdir):
-    ctx = sound_e2e.Context()
+    ctx = Context()
     ctx.trace = os.path.join(workdir, "trace")
     ctx.server = SoundServer(workdir)
     ctx.recorder = None
     act.write_settings(workdir, listenLetter="true")
-    desktop = sound_e2e.SoundDesktop(huruf, workdir)
+    desktop = SoundDesktop(huruf, workdir)
 
     def body():
         ctx.server.start()
@@ -76,7 +76,7 @@ def run(huruf, name, workdir):
         desktop.start()
         SCENARIOS[name](Huruf(desktop), ctx)
 
-    return run_guarded(desktop, body, sound_e2e.DEADLINE, cleanups=(
+    return run_guarded(desktop, body, SOUND_DEADLINE, cleanups=(
         lambda: ctx.recorder and ctx.recorder.stop(), ctx.server.stop))
 
 

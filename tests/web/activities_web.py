@@ -13,6 +13,7 @@ sys.path.insert(0, os.path.join(HERE, ".."))
 import huruf_web as web  # noqa: E402
 from huruf_web import wait_for  # noqa: E402
 from drivers.game import screens  # noqa: E402
+from drivers.soundserver import clip_captions  # noqa: E402
 from drivers.waits import Failure, expect, log  # noqa: E402
 
 # Where Qt keeps QSettings("huruf", "huruf") in a page: its local storage.
@@ -52,7 +53,7 @@ def scenario_play(game, args):
     for key, value in settings.items():
         game.browser.evaluate(f"localStorage.setItem({STORAGE_PREFIX + key!r}, {value!r})")
     game.reload()
-    captions = web.clip_captions()
+    captions = clip_captions()
     for index, (name, title) in enumerate(screens.ACTIVITIES):
         play(game, index, name, title, captions)
 

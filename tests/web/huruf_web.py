@@ -30,6 +30,7 @@ from drivers import cdp, waits  # noqa: E402
 # and the controls' places in twips, from huruf-layouts beside the desktop
 # program (the same layouts are built into the page).
 from drivers.game import screens  # noqa: E402
+from drivers.soundserver import clip_captions  # noqa: E402
 from drivers.waits import Failure, die_with_parent, expect, log, stop_all  # noqa: E402
 from drivers.xsession import XSession  # noqa: E402
 
@@ -42,18 +43,6 @@ def wait_for(what, condition, timeout=30.0, every=0.05):
     """The page's waits: longer than a window's, and only a failure of ours
     (a node not there yet) counts as not yet."""
     return waits.wait_for(what, condition, timeout, every, passing=Failure)
-
-
-def clip_captions():
-    """Clip name -> the caption it speaks, from the game's clip table."""
-    out = {}
-    with open(os.path.join(ROOT, "src", "voice", "clips.tsv"), encoding="utf-8") as f:
-        for line in f:
-            cols = line.rstrip("\n").split("\t")
-            if line.startswith("#") or len(cols) < 3 or not cols[2]:
-                continue
-            out[cols[0]] = cols[2]
-    return out
 
 
 class HttpServer:

@@ -14,6 +14,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 import wine_e2e as w  # noqa: E402
 from drivers.game import screens  # noqa: E402
+from drivers.soundserver import clip_captions  # noqa: E402
 from drivers.waits import Failure, expect, log, wait_for  # noqa: E402
 
 MARKS = ["\u064E", "\u0650", "\u064F", "\u0652"]  # the vowel drill's choice order
@@ -57,7 +58,7 @@ def scenario(workdir, exe):
             with open(os.path.join(roaming, "huruf", "huruf.ini"), "w", encoding="utf-8") as f:
                 f.write("[activities]\nlistenLetter=true\nlistenMark=true\nletterForms=true\nshuffled=false\n")
     s = w.TracedDesktop(workdir, "activities")
-    clips = w.captions_of_clips()
+    clips = clip_captions()
     try:
         s.start_x()
         s.start_game(["wine", exe], wine.env, w.winpath(s.trace))

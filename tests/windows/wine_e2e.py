@@ -41,12 +41,12 @@ sys.path.insert(0, os.path.join(HERE, ".."))
 # The controls' places come from the layouts the Linux build prints (the
 # same screens): HURUF_LAYOUTS, or huruf-layouts beside the Linux build.
 from drivers.game import screens  # noqa: E402
+from drivers.hearing import BACK_LINE, LOST_LINE, MOST_RETURN, heard  # noqa: E402
+from drivers.soundserver import clip_captions  # noqa: E402
 from drivers.waits import (Failure, die_with_parent, expect, log, stop_all, stop_processes,  # noqa: E402
                            wait_for)
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 
 DEADLINE = 280  # seconds for a whole scenario; CTest's timeout is longer
-CLIPS = os.path.join(HERE, "..", "..", "src", "voice", "clips.tsv")
 # The pictures are compared in blocks of 4x4 pixels (their mean colour), so
 # that a glyph's edge one pixel off (each platform rounds the font's metrics
 # its own way) counts little: no block may differ by more than BLOCK_MOST of
@@ -57,16 +57,6 @@ PROGRAM = "C:\\Program Files\\Huruf\\huruf.exe"
 SHORTCUT = "ProgramData/Microsoft/Windows/Start Menu/Programs/حروف.lnk"
 TEACHER_SHORTCUT = "ProgramData/Microsoft/Windows/Start Menu/Programs/حروف - صفحة المعلم.lnk"
 UNINSTALL_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Huruf"
-
-
-def captions_of_clips():
-    out = {}
-    with open(CLIPS, encoding="utf-8") as f:
-        for row in f:
-            cols = row.rstrip("\n").split("\t")
-            if not row.startswith("#") and len(cols) == 3:
-                out[cols[0]] = cols[2]
-    return out
 
 
 def window_name(title):
@@ -400,7 +390,7 @@ def title_file(title):
 
 def play_session(s):
     """The session the pictures are taken in; returns them by window."""
-    clips = captions_of_clips()
+    clips = clip_captions()
     shots = {}
     s.client(screens.MENU)
     expect("windows at start", s.visible(), [screens.MENU])
@@ -625,14 +615,13 @@ def install_and_play(wine, workdir, setup, linux):
 
 def scenario_sound(workdir, exe):
     from drivers import soundserver
-    import sound_e2e
     wine = WinePrefix(workdir)
     wine.make()
     server = soundserver.SoundServer(workdir)
     server.start()
     recorder = soundserver.Recorder(server, os.path.join(workdir, "recording.raw"))
     s = TracedDesktop(workdir, "windows")
-    clips = captions_of_clips()
+    clips = clip_captions()
     try:
         s.start_x()
         offset = time.clock_gettime(time.CLOCK_MONOTONIC) - time.clock_gettime(time.CLOCK_MONOTONIC_RAW)
@@ -659,7 +648,7 @@ def scenario_sound(workdir, exe):
         start, samples = recorder.stop()
         asked = [(int(l[0]) / 1e9 + offset, l[2], l[3]) for l in s.lines_now() if l[1] == "say"]
         expect("drills that spoke", sorted({w for _, w, _ in asked}), ["frmg15", "frmgameB"])
-        latencies = sound_e2e.heard(asked, start, samples, until)
+        latencies = heard(asked, start, samples, until)
         log(f"ok: {len(asked)} clips asked for, {len(latencies)} heard whole from their start, "
             f"median latency {sorted(latencies)[len(latencies) // 2] * 1000:.0f} ms")
     finally:
@@ -671,7 +660,6 @@ def scenario_sound_restart(workdir, exe):
     same socket: the game says it lost the output, and that it is back once
     the voice is heard again."""
     from drivers import soundserver
-    import sound_e2e
     wine = WinePrefix(workdir)
     wine.make()
     server = soundserver.SoundServer(workdir)
@@ -701,13 +689,13 @@ def scenario_sound_restart(workdir, exe):
             first = soundserver.first_loud(samples)
             return first is not None and start + first / soundserver.RATE
         heard_at = wait_for("the voice after the server's return", voice_again,
-                            timeout=sound_e2e.MOST_RETURN)
+                            timeout=MOST_RETURN)
         log(f"   voice heard again {heard_at - back:.2f} s after the server was back")
         time.sleep(2.0)
         s.click(screens.LETTERS, "exit")
         expect("exit status", s.ended(), 0)
         lines = [l for l in s.output().splitlines() if l.startswith("huruf:")]
-        expect("what the game said", lines, [sound_e2e.LOST_LINE, sound_e2e.BACK_LINE])
+        expect("what the game said", lines, [LOST_LINE, BACK_LINE])
     finally:
         s.stop()
         recorder.stop()
@@ -719,7 +707,7 @@ def scenario_no_sound(workdir, exe):
     wine = WinePrefix(workdir)
     wine.make()
     s = TracedDesktop(workdir, "windows")
-    clips = captions_of_clips()
+    clips = clip_captions()
     # No sound server at all, and no sound card: wine has no output device.
     env = dict(wine.env, PULSE_SERVER="unix:" + os.path.join(workdir, "no-such-server"),
                PULSE_RUNTIME_PATH=os.path.join(workdir, "pulse"))
