@@ -20,11 +20,10 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(ROOT, "tests"))
-sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
 from drivers import cdp  # noqa: E402
 from drivers.game import screens  # noqa: E402
+from drivers.webgame import HttpServer, WebGame, open_drill, start_fast, wait_for  # noqa: E402
 from drivers.xsession import XSession  # noqa: E402
-from huruf_web import HttpServer, WebGame, open_drill, start_fast, wait_for  # noqa: E402
 
 # Counts the page's animation frame requests.
 FRAME_SPY = """

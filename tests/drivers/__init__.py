@@ -7,6 +7,10 @@
 #   layouts      the screens' layouts as huruf-layouts prints them
 #   soundserver  a private sound server and a recorder of what it plays
 #   cdp          a headless Chromium driven over its DevTools protocol
+#   game         the game in a real window: the desktop, the game, a drill,
+#                the steps of a scenario, the runner; its screens' places
+#   hearing      what a recording of the sound server holds of the game
+#   webgame      the game in its web page: the site served, the page played
 # A driver puts the folder above this one (tests/) on sys.path once and
 # imports from here; nothing here reads the command line or starts anything
 # when imported.

@@ -11,10 +11,10 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 import huruf_web as web  # noqa: E402
-from huruf_web import wait_for  # noqa: E402
 from drivers.game import screens  # noqa: E402
 from drivers.soundserver import clip_captions  # noqa: E402
 from drivers.waits import Failure, expect, log  # noqa: E402
+from drivers.webgame import said, wait_for  # noqa: E402
 
 # Where Qt keeps QSettings("huruf", "huruf") in a page: its local storage.
 STORAGE_PREFIX = "qt-v0-huruf-huruf-activities/"
@@ -27,18 +27,18 @@ def play(game, index, name, title, captions):
     shown = game.choices(title)
     game.click(title, "slow")
     game.click(title, "start")
-    said_at, _ = b.wait_console(lambda t: web.said(t, name, captions), "the turn's clip", start=game.mark)
+    said_at, _ = b.wait_console(lambda t: said(t, name, captions), "the turn's clip", start=game.mark)
     clip = b.console[said_at][2].split()[3]
     want = captions[clip]
     if want not in shown:
         raise Failure(f"the turn says {want!r}, which is not among the choices {shown}")
     k = shown.index(want)
     game.click(title, f"choice{(k + 1) % 4}")
-    wrong_at, _ = b.wait_console(lambda t: web.said(t, name, ("wrong",)), "the wrong sound", start=said_at + 1)
-    b.wait_console(lambda t: web.said(t, name, (clip,)), "the help naming the right choice", start=wrong_at + 1)
+    wrong_at, _ = b.wait_console(lambda t: said(t, name, ("wrong",)), "the wrong sound", start=said_at + 1)
+    b.wait_console(lambda t: said(t, name, (clip,)), "the help naming the right choice", start=wrong_at + 1)
     expect(f"{title}: counters after a wrong answer", game.counters(title), (0, 1))
     game.click(title, f"choice{k}")
-    b.wait_console(lambda t: web.said(t, name, ("right",)), "the right sound", start=wrong_at + 1)
+    b.wait_console(lambda t: said(t, name, ("right",)), "the right sound", start=wrong_at + 1)
     expect(f"{title}: counters after the right one", game.counters(title), (1, 2))
     b.key("Escape")
     wait_for("Esc going back", lambda: game.visible_frames() == [screens.MENU])
