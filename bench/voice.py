@@ -16,13 +16,10 @@ import statistics
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
-# The layouts of the game's screens, from the build beside it.
-GAME = next((a for a in sys.argv[1:] if not a.startswith("-")), "huruf")
-os.environ.setdefault("HURUF_LAYOUTS", os.path.join(os.path.dirname(os.path.abspath(GAME)), "huruf-layouts"))
-import huruf_e2e as e2e  # noqa: E402
-import sound_e2e  # noqa: E402
-from soundserver import RATE, SoundServer, clip_samples, first_loud, recorder_for  # noqa: E402
+sys.path.insert(0, os.path.join(HERE, "..", "tests"))
+from drivers.hearing import Context, SoundDesktop, play_both  # noqa: E402
+from drivers.game import Huruf, run_guarded, screens, wait_ended  # noqa: E402
+from drivers.soundserver import RATE, SoundServer, clip_samples, first_loud, recorder_for  # noqa: E402
 
 SINKS = [("PulseAudio, null sink", {}), ("PulseAudio, pipe sink 0.37 s", {"pipe_bytes": 16384}),
          ("PulseAudio, pipe sink 1.49 s", {"pipe_bytes": 65536}), ("PipeWire, null sink", {"pipewire": True})]
@@ -68,14 +65,16 @@ def figures(trace, start, samples):
 
 
 def one_run(huruf, workdir, server_args):
+    # The layouts of the game's screens, from the build beside it.
+    screens.read_beside(huruf)
     results = []
 
     def run(huruf, name, workdir):
         server = SoundServer(workdir, **server_args)
-        ctx = sound_e2e.Context()
+        ctx = Context()
         ctx.trace = os.path.join(workdir, "trace")
         ctx.recorder = None
-        desktop = sound_e2e.SoundDesktop(huruf, workdir)
+        desktop = SoundDesktop(huruf, workdir)
 
         def body():
             server.start()
@@ -83,14 +82,14 @@ def one_run(huruf, workdir, server_args):
             os.environ.update(server.env)
             os.environ["HURUF_TRACE"] = ctx.trace
             desktop.start()
-            game = e2e.Huruf(desktop)
-            sound_e2e.play_both(game)
-            game.click(e2e.VOWELS, "exit")
-            e2e.wait_ended(game)
+            game = Huruf(desktop)
+            play_both(game)
+            game.click(screens.VOWELS, "exit")
+            wait_ended(game)
             start, samples = ctx.recorder.stop()
             results.extend(figures(ctx.trace, start, samples))
 
-        ok = e2e.run_guarded(desktop, body, 200, cleanups=(
+        ok = run_guarded(desktop, body, 200, cleanups=(
             lambda: ctx.recorder and ctx.recorder.stop(), server.stop))
         with open(os.path.join(workdir, "figures"), "w") as f:
             for turn, latency in results:

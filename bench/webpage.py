@@ -19,13 +19,11 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
-sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
-if "--desktop" in sys.argv and not os.environ.get("HURUF_LAYOUTS"):
-    os.environ["HURUF_LAYOUTS"] = os.path.join(
-        os.path.dirname(os.path.abspath(sys.argv[sys.argv.index("--desktop") + 1])), "huruf-layouts")
-import cdp  # noqa: E402
-from huruf_web import LETTERS, MENU, Server, WebGame, open_drill, start_fast, wait_for  # noqa: E402
-from session import Session  # noqa: E402
+sys.path.insert(0, os.path.join(ROOT, "tests"))
+from drivers import cdp  # noqa: E402
+from drivers.game import screens  # noqa: E402
+from drivers.webgame import HttpServer, WebGame, open_drill, start_fast, wait_for  # noqa: E402
+from drivers.xsession import XSession  # noqa: E402
 
 # Counts the page's animation frame requests.
 FRAME_SPY = """
@@ -48,7 +46,7 @@ def visit(site, workdir, name, runs, keeps_site):
     second visits (the same browser again, from the service worker)."""
     first, second, transferred = [], [], []
     for run in range(runs):
-        server = Server(site, workdir)
+        server = HttpServer(site, workdir)
         open(server.log, "w").close()
         browser = cdp.Browser(1024, 768)
         try:
@@ -75,7 +73,7 @@ def visit(site, workdir, name, runs, keeps_site):
 
 def idle_menu(site, workdir, seconds=3.0):
     """Animation frames the idle menu asks for, and its main thread's busy time."""
-    server = Server(site, workdir)
+    server = HttpServer(site, workdir)
     browser = cdp.Browser(1024, 768)
     try:
         browser.call("Page.addScriptToEvaluateOnNewDocument", source=FRAME_SPY)
@@ -100,15 +98,15 @@ def metrics(browser):
 
 def web_fall(site, workdir, ticks):
     """The letter drill falling at its fastest: main-thread time per tick."""
-    server = Server(site, workdir)
+    server = HttpServer(site, workdir)
     browser = cdp.Browser(1024, 768)
     try:
         browser.call("Performance.enable")
         game = WebGame(browser, server)
         game.open()
-        open_drill(game, LETTERS)
-        game.click(LETTERS, "select4")
-        start_fast(game, LETTERS)
+        open_drill(game, screens.LETTERS)
+        game.click(screens.LETTERS, "select4")
+        start_fast(game, screens.LETTERS)
         time.sleep(1.0)
         since = len(browser.console)
         busy0 = metrics(browser)["TaskDuration"]
@@ -125,9 +123,8 @@ def web_fall(site, workdir, ticks):
 def desktop_fall(huruf, workdir, ticks):
     """The same on the desktop: the program full screen on a 1024x768 X
     display, its CPU time (from /proc) per tick."""
-    from huruf_web import CLIENT, PLACES, TWIPS_PER_PIXEL
     import math
-    with Session(workdir=workdir, size="1024x768") as session:
+    with XSession(workdir=workdir, size="1024x768") as session:
         trace = os.path.join(workdir, "desktop-fall.trace")
         env = dict(os.environ, **session.env, HURUF_TRACE=trace, XDG_RUNTIME_DIR=workdir)
         env.pop("QT_QPA_PLATFORM", None)
@@ -136,20 +133,20 @@ def desktop_fall(huruf, workdir, ticks):
         wait_for("the menu", lambda: any(" first frmgameAAAA " in l for l in lines()), timeout=60)
 
         def click(title, place):
-            cw, ch = CLIENT[title]
+            cw, ch = screens.CLIENT[title]
             s = min(1024 / cw, 768 / ch)
             ox, oy = math.floor((1024 - cw * s) / 2 + 0.5), math.floor((768 - ch * s) / 2 + 0.5)
-            left, top, width, height = PLACES[title][place]
-            x = ox + math.floor((left + width / 2) / TWIPS_PER_PIXEL * s + 0.5)
-            y = oy + math.floor((top + height / 2) / TWIPS_PER_PIXEL * s + 0.5)
+            left, top, width, height = screens.PLACES[title][place]
+            x = ox + math.floor((left + width / 2) / screens.TWIPS_PER_PIXEL * s + 0.5)
+            y = oy + math.floor((top + height / 2) / screens.TWIPS_PER_PIXEL * s + 0.5)
             subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], env=env, check=True)
             time.sleep(0.5)
-        click(MENU, "letters")
+        click(screens.MENU, "letters")
         wait_for("the letter drill", lambda: any(" first frmgameB " in l for l in lines()), timeout=30)
         time.sleep(0.5)
-        click(LETTERS, "select4")
-        click(LETTERS, "fast")
-        click(LETTERS, "start")
+        click(screens.LETTERS, "select4")
+        click(screens.LETTERS, "fast")
+        click(screens.LETTERS, "start")
         time.sleep(1.0)
         count = lambda: sum(1 for l in lines() if l.split()[1:2] == ["tick"] and l.split()[3:4] == ["Timer1"])  # noqa: E731
         cpu = lambda: sum(int(v) for v in open(f"/proc/{program.pid}/stat").read().rsplit(")", 1)[1].split()[11:13])  # noqa: E731
@@ -185,6 +182,8 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--ticks", type=int, default=40)
     args = parser.parse_args()
+    # The controls' places, from huruf-layouts beside the desktop program.
+    screens.read_beside(args.desktop)
     workdir = tempfile.mkdtemp(prefix="huruf-web-bench-")
 
     print("| file | bytes | gzip | brotli |\n|---|---|---|---|")

@@ -20,9 +20,9 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from layouts import Layouts  # noqa: E402
-from session import Session  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
+from drivers.layouts import Layouts  # noqa: E402
+from drivers.xsession import XSession  # noqa: E402
 
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 # Set by main() from the layouts the game prints (huruf-layouts): the boxes of
@@ -53,7 +53,7 @@ class XServer:
 
     def __init__(self, size="1280x1024"):
         self.size = tuple(map(int, size.split("x")))
-        self.session = Session(size=size)
+        self.session = XSession(size=size)
         try:
             self.session.start()
         except Exception as error:
@@ -296,7 +296,7 @@ def one_run(exe, x, idle_seconds, ticks):
 
 
 # --- The voice -----------------------------------------------------------
-# Both programs run with a private sound server (tests/e2e/soundserver.py),
+# Both programs run with a private sound server (tests/drivers/soundserver.py),
 # so the game's start-up, memory and CPU above are with its sound. The game's
 # own figures: from a turn's start (the fall tick that begins it) to the
 # first sample of its clip heard on the sound server's sink.
@@ -307,7 +307,7 @@ def turn_latencies(p, recorder):
     """Seconds from each turn's tick to its clip's first sample, for the
     turns that began in silence (at the fastest pace both drills speak, and
     one clip may stop the other's)."""
-    import soundserver
+    from drivers import soundserver
     start, samples = recorder.snapshot()
     # The recording's clock is known to a few milliseconds only (its samples
     # come as the sink mixes them, ahead of its latency): a clip written at
@@ -404,7 +404,7 @@ def voice_table(game_runs):
 
 def sound_start(workdir):
     """The sound server for both programs and the recorder of its sink."""
-    import soundserver
+    from drivers import soundserver
     server = soundserver.SoundServer(workdir)
     server.start()
     os.environ.update(server.env)

@@ -180,7 +180,7 @@ starts)
     # A display and a session bus of its own, as on a desktop (Qt looks for
     # one at start-up); the check runs again inside them, and they end with it.
     if [[ -z ${HURUF_CHECK_SESSION:-} ]]; then
-        HURUF_CHECK_SESSION=1 exec /usr/bin/python3 "$here/../tests/e2e/session.py" --bus -- \
+        HURUF_CHECK_SESSION=1 PYTHONPATH="$here/../tests" exec /usr/bin/python3 -m drivers.xsession --bus -- \
             "${BASH_SOURCE[0]}" starts "$@"
     fi
     root=$(mktemp -d)
@@ -214,7 +214,7 @@ starts)
     pactl info >/dev/null 2>&1 || fail "the test's sound server did not start"
     # The menu's title and its exit button's box as the game's layouts have them.
     "$build/huruf-layouts" >"$root/layouts.json" 2>/dev/null || fail "no $build/huruf-layouts"
-    layout() { /usr/bin/python3 "$here/../tests/e2e/layouts.py" "$root/layouts.json" "$@"; }
+    layout() { /usr/bin/python3 "$here/../tests/drivers/layouts.py" "$root/layouts.json" "$@"; }
     menu_title=$(layout title frmgameAAAA)
     read -r left top width height < <(layout box frmgameAAAA Command3)
     twips=$(layout twips)

@@ -50,7 +50,7 @@ done
 if [[ -z ${HURUF_SCREENSHOTS_DISPLAY:-} ]]; then
     screen=2000x1300 # room for the largest window at twice its size
     [[ -z $fullscreen ]] || screen=1920x1080
-    HURUF_SCREENSHOTS_DISPLAY=$screen exec /usr/bin/python3 "$root/tests/e2e/session.py" \
+    HURUF_SCREENSHOTS_DISPLAY=$screen PYTHONPATH="$root/tests" exec /usr/bin/python3 -m drivers.xsession \
         --screen "$screen" -- "${BASH_SOURCE[0]}" "${args[@]}" --bin "$bin"
 fi
 
@@ -69,7 +69,7 @@ trap 'status=$?; set +e; [[ -z $game ]] || { kill "$game"; wait "$game"; } 2>/de
 # The layouts as the game prints them: every box clicked below, the speeds'
 # intervals and the turns' ticks and choices.
 "$(dirname "$bin")/huruf-layouts" >"$work/layouts.json" 2>/dev/null
-layout() { /usr/bin/python3 "$root/tests/e2e/layouts.py" "$work/layouts.json" "$@"; }
+layout() { /usr/bin/python3 "$root/tests/drivers/layouts.py" "$work/layouts.json" "$@"; }
 twips=$(layout twips)
 
 export QT_SCALE_FACTOR=$scale XDG_RUNTIME_DIR=$work

@@ -11,24 +11,11 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import huruf_e2e as e2e  # noqa: E402
-from huruf_e2e import Desktop, Drill, Huruf, MENU, expect, log, wait_ended  # noqa: E402
-from layouts import Screen  # noqa: E402
-from session import Failure, wait_for  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from drivers.game import (Desktop, Drill, Huruf, covers_the_screen, run_guarded, run_in_own_session,  # noqa: E402
+                          screens, wait_ended)
+from drivers.waits import Failure, expect, log, wait_for  # noqa: E402
 
-LAYOUTS = e2e.LAYOUTS
-ACTIVITIES = []  # (name, title) in the menu's order
-for name in ("frmListenLetter", "frmListenMark", "frmLetterForms"):
-    s = Screen(LAYOUTS.data["activities"][name], LAYOUTS.twips_per_pixel)
-    LAYOUTS.screens[name] = s
-    LAYOUTS.by_title[s.title] = s
-    e2e.PLACES[s.title] = e2e.drill_places(s)
-    e2e.CLIENT[s.title] = s.client
-    ACTIVITIES.append((name, s.title))
-ENTRIES = [r for r in LAYOUTS.data["activityMenu"] if r["name"] == "Command5"]
-for r in ENTRIES:
-    e2e.PLACES[MENU][f"entry{r['index']}"] = tuple(r["box"])
 SPEAKER = "سماعة"
 RING = (0xFF, 0xD7, 0x00)  # the help's gold
 
@@ -66,7 +53,7 @@ def says(trace):
 
 def run_desktop(huruf, workdir, body):
     desktop = Desktop(huruf, workdir)
-    ok = e2e.run_guarded(desktop, lambda: (desktop.start(), body(desktop, Huruf(desktop))))
+    ok = run_guarded(desktop, lambda: (desktop.start(), body(desktop, Huruf(desktop))))
     if not ok:
         raise SystemExit(1)
 
@@ -80,13 +67,13 @@ def scenario_menu(huruf, workdir):
 
     def look(key):
         def body(desktop, game):
-            game.activate(MENU)
-            x, y, w, h = game.geometry(MENU)
+            game.activate(screens.MENU)
+            x, y, w, h = game.geometry(screens.MENU)
             # A moment for the first frames to settle.
-            wait_for("the menu drawn", lambda: game.frame(MENU) is not None)
+            wait_for("the menu drawn", lambda: game.frame(screens.MENU) is not None)
             path = desktop.screenshot(key)
             shots[key] = (path, (x, y))
-            names = sorted(game.name(n) for n in game.nodes(MENU) if n.getRoleName() == "push button")
+            names = sorted(game.name(n) for n in game.nodes(screens.MENU) if n.getRoleName() == "push button")
             shots[key + "-buttons"] = names
         return body
 
@@ -99,27 +86,27 @@ def scenario_menu(huruf, workdir):
     write_settings(workdir, listenLetter="true", listenMark="true", letterForms="true")
     run_desktop(huruf, workdir, look("all-shown"))
 
-    client = LAYOUTS[MENU].client
+    client = screens.LAYOUTS[screens.MENU].client
 
     def area(key, box=None):
         path, (x, y) = shots[key]
         if box is None:
             return rgb(path, (x, y, *client))
-        bx, by, bw, bh = LAYOUTS[MENU].pixels(box)
+        bx, by, bw, bh = screens.LAYOUTS[screens.MENU].pixels(box)
         return rgb(path, (x + bx, y + by, bw, bh))
 
     expect("the menu with nothing turned on, to the pixel", area("none-shown") == area("fresh"), True)
     expect("buttons with nothing turned on", shots["none-shown-buttons"], shots["fresh-buttons"])
     for name in ("Command1", "Command2", "Command3", "Command4"):
-        box = LAYOUTS[MENU].box(name)
+        box = screens.LAYOUTS[screens.MENU].box(name)
         expect(f"{name} with the activities shown, to the pixel", area("all-shown", box) == area("fresh", box), True)
     captions = {n for n in shots["all-shown-buttons"]} - set(shots["fresh-buttons"])
-    expect("the activities' buttons", sorted(captions), sorted(r["caption"] for r in ENTRIES))
+    expect("the activities' buttons", sorted(captions), sorted(r["caption"] for r in screens.ENTRIES))
 
 
 def ring_seen(game, title, desktop, choice):
     """Gold pixels in the band around the choice, on a screenshot."""
-    x, y, w, h = game.pixels(title, *e2e.PLACES[title][f"choice{choice}"])
+    x, y, w, h = game.pixels(title, *screens.PLACES[title][f"choice{choice}"])
     room = 10
     data = rgb(desktop.screenshot(f"ring-{choice}"), (x - room, y - room, w + 2 * room, h + 2 * room))
     gold = sum(1 for i in range(0, len(data) - 2, 3)
@@ -140,12 +127,12 @@ def keys(desktop, game, name, title):
     answering there; muted, the tap says nothing."""
     game.activate(title)
     game.key("F11")
-    wait_for("the activity covering the screen", lambda: e2e.covers_the_screen(game, title), timeout=30)
+    wait_for("the activity covering the screen", lambda: covers_the_screen(game, title), timeout=30)
     heard = len(says(desktop.trace))
     tap_speaker(game, title)
     wait_for("the tap said full screen", lambda: len(says(desktop.trace)) > heard)
     game.key("F11")
-    wait_for("the activity in its window", lambda: not e2e.covers_the_screen(game, title), timeout=30)
+    wait_for("the activity in its window", lambda: not covers_the_screen(game, title), timeout=30)
     game.key("ctrl+m")
     presses = desktop.presses()
     heard = len(says(desktop.trace))
@@ -158,8 +145,8 @@ def keys(desktop, game, name, title):
 
 
 def play(desktop, game, index, name, title):
-    game.activate(MENU)
-    game.click(MENU, f"entry{index}")
+    game.activate(screens.MENU)
+    game.click(screens.MENU, f"entry{index}")
     game.activate(title)
     d = Drill(game, title)
     # At the slow speed the target waits for the answer, so nothing is lost
@@ -167,7 +154,7 @@ def play(desktop, game, index, name, title):
     game.click(title, "slow")
     game.click(title, "start")
     start = game.node_at(title, "start", "push button")
-    wait_for("the start button saying stop", lambda: game.name(start) == e2e.STOP)
+    wait_for("the start button saying stop", lambda: game.name(start) == screens.STOP)
     wait_for("a target", lambda: game.showing(d.target) and game.name(d.target))
     want = game.name(d.target)
     caps = d.captions()
@@ -202,14 +189,14 @@ def scenario_play(huruf, workdir):
     write_settings(workdir, listenLetter="true", listenMark="true", letterForms="true")
 
     def body(desktop, game):
-        for index, (name, title) in enumerate(ACTIVITIES):
+        for index, (name, title) in enumerate(screens.ACTIVITIES):
             play(desktop, game, index, name, title)
             if index == 0:
                 keys(desktop, game, name, title)
-            if index + 1 < len(ACTIVITIES):
+            if index + 1 < len(screens.ACTIVITIES):
                 game.click(title, "back")
-                wait_for("the menu alone", lambda: game.visible_frames() == [MENU])
-        game.click(ACTIVITIES[-1][1], "exit")
+                wait_for("the menu alone", lambda: game.visible_frames() == [screens.MENU])
+        game.click(screens.ACTIVITIES[-1][1], "exit")
         wait_ended(game)
     run_desktop(huruf, workdir, body)
 
@@ -231,7 +218,7 @@ def run(huruf, name, workdir):
 def main():
     if len(sys.argv) != 3 or sys.argv[2] not in SCENARIOS:
         sys.exit(f"usage: {sys.argv[0]} HURUF {{{','.join(SCENARIOS)}}}")
-    e2e.run_in_own_session(__file__, os.path.abspath(sys.argv[1]), sys.argv[2], "huruf-activities", run)
+    run_in_own_session(__file__, os.path.abspath(sys.argv[1]), sys.argv[2], "huruf-activities", run)
 
 
 if __name__ == "__main__":

@@ -10,19 +10,18 @@ import subprocess
 import sys
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import activities_e2e as act  # noqa: E402
-import huruf_e2e as e2e  # noqa: E402
-import sound_e2e  # noqa: E402
-from huruf_e2e import MENU, Drill, expect, log, wait_for  # noqa: E402
-from soundserver import Recorder, SoundServer, says  # noqa: E402
+from drivers.game import Drill, Huruf, run_guarded, run_in_own_session, screens, wait_ended  # noqa: E402
+from drivers.hearing import SOUND_DEADLINE, Context, SoundDesktop, heard  # noqa: E402
+from drivers.soundserver import Recorder, SoundServer, says  # noqa: E402
+from drivers.waits import expect, log, wait_for  # noqa: E402
 
 
 def scenario_help(game, ctx):
-    name, title = act.ACTIVITIES[0]
-    game.activate(MENU)
-    game.click(MENU, "entry0")
+    name, title = screens.ACTIVITIES[0]
+    game.activate(screens.MENU)
+    game.click(screens.MENU, "entry0")
     game.activate(title)
     d = Drill(game, title)
     # The slow speed: the target waits for the answer.
@@ -50,11 +49,11 @@ def scenario_help(game, ctx):
     time.sleep(1.0)
     ending = time.monotonic()
     game.click(title, "exit")
-    e2e.wait_ended(game)
+    wait_ended(game)
     start, samples = ctx.recorder.stop()
     asked = says(ctx.trace)
     expect("the clips asked for", [c for _, _, c in asked][:5], [turn, turn, "wrong", turn, "right"])
-    latencies = sound_e2e.heard(asked, start, samples, time.monotonic(), ending)
+    latencies = heard(asked, start, samples, time.monotonic(), ending)
     log(f"ok: {len(latencies)} clips heard whole, and nothing else")
 
 
@@ -62,12 +61,12 @@ SCENARIOS = {"help": scenario_help}
 
 
 def run(huruf, name, workdir):
-    ctx = sound_e2e.Context()
+    ctx = Context()
     ctx.trace = os.path.join(workdir, "trace")
     ctx.server = SoundServer(workdir)
     ctx.recorder = None
     act.write_settings(workdir, listenLetter="true")
-    desktop = sound_e2e.SoundDesktop(huruf, workdir)
+    desktop = SoundDesktop(huruf, workdir)
 
     def body():
         ctx.server.start()
@@ -75,16 +74,16 @@ def run(huruf, name, workdir):
         os.environ.update(ctx.server.env)
         os.environ["HURUF_TRACE"] = ctx.trace
         desktop.start()
-        SCENARIOS[name](e2e.Huruf(desktop), ctx)
+        SCENARIOS[name](Huruf(desktop), ctx)
 
-    return e2e.run_guarded(desktop, body, sound_e2e.DEADLINE, cleanups=(
+    return run_guarded(desktop, body, SOUND_DEADLINE, cleanups=(
         lambda: ctx.recorder and ctx.recorder.stop(), ctx.server.stop))
 
 
 def main():
     if len(sys.argv) != 3 or sys.argv[2] not in SCENARIOS:
         sys.exit(f"usage: {sys.argv[0]} HURUF {{{','.join(SCENARIOS)}}}")
-    e2e.run_in_own_session(__file__, os.path.abspath(sys.argv[1]), sys.argv[2], "huruf-sound-activities", run,
+    run_in_own_session(__file__, os.path.abspath(sys.argv[1]), sys.argv[2], "huruf-sound-activities", run,
                            clear_env=("PULSE_SERVER", "PULSE_COOKIE", "PULSE_SINK"))
 
 

@@ -13,9 +13,10 @@ import re
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import huruf_e2e as e2e  # noqa: E402
-from huruf_e2e import LETTERS, MENU, Desktop, Failure, Huruf, expect, log, wait_for  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from drivers.game import (Desktop, Huruf, open_group5_falling, run_guarded, run_in_own_session,  # noqa: E402
+                          screens, wait_ended)
+from drivers.waits import Failure, expect, log, wait_for  # noqa: E402
 
 PAGE = {"ar": "صفحة المعلم", "en": "Teacher's page"}
 WHO = "من يلعب؟"
@@ -29,7 +30,7 @@ WORDS = {
 ARABIC_DIGITS = str.maketrans("0123456789", "٠١٢٣٤٥٦٧٨٩")
 
 
-class Game(Huruf):
+class TeacherGame(Huruf):
     """The game with the windows of its own kind as well: the teacher's page
     and "who is playing", found by their names in the accessibility tree."""
 
@@ -82,7 +83,7 @@ def run_game(desktop, args):
     """Starts the game again on the desktop, with these options."""
     desktop.game = desktop.spawn([desktop.huruf, *args], stderr=desktop.game_err,
                                  env=dict(os.environ, HURUF_TRACE=desktop.trace))
-    return Game(desktop)
+    return TeacherGame(desktop)
 
 
 def command(desktop, *args):
@@ -114,7 +115,7 @@ def desktop_of(game):
 
 def close_page(game, lang):
     game.press(game.find(PAGE[lang], WORDS[lang]["close"], "push button"))
-    e2e.wait_ended(game)
+    wait_ended(game)
 
 
 def tiles(game):
@@ -129,7 +130,7 @@ def answers_in_csv(path):
 
 
 def scenario_record(desktop):
-    game = Game(desktop)
+    game = TeacherGame(desktop)
     add_children(game, "ar", ["سامي", "مريم"])
     desktop.screenshot("teacher-children")
     close_page(game, "ar")
@@ -140,8 +141,8 @@ def scenario_record(desktop):
     expect("who is playing", sorted(shown[:2]) + shown[2:], sorted(["سامي", "مريم"]) + ["ضيف"])
     desktop.screenshot("who-is-playing")
     game.tap(game.find(WHO, "سامي", "push button"))
-    wait_for("the menu after the choice", lambda: game.visible_frames() == [MENU])
-    d = e2e.open_group5_falling(game)
+    wait_for("the menu after the choice", lambda: game.visible_frames() == [screens.MENU])
+    d = open_group5_falling(game)
     played = []
     for right in (True, False):
         r0, t0 = d.counters()
@@ -150,8 +151,8 @@ def scenario_record(desktop):
         played.append(clicked)
     targets = d.captions()
     del targets
-    game.click(LETTERS, "exit")
-    e2e.wait_ended(game)
+    game.click(screens.LETTERS, "exit")
+    wait_ended(game)
 
     out = os.path.join(desktop.workdir, "sami.csv")
     expect("--report --csv", command(desktop, "--report", "سامي", "--csv", out)[0], 0)
@@ -202,10 +203,10 @@ def scenario_record(desktop):
 
     # --child: no question; an unknown child: one line, status 2.
     game = run_game(desktop, ["--child", "مريم"])
-    wait_for("the menu at once", lambda: game.visible_frames() == [MENU])
+    wait_for("the menu at once", lambda: game.visible_frames() == [screens.MENU])
     expect("no question", game.frame(WHO), None)
-    game.click(MENU, "exit")
-    e2e.wait_ended(game)
+    game.click(screens.MENU, "exit")
+    wait_ended(game)
     status, err = command(desktop, "--child", "nobody")
     expect("--child of an unknown name", (status, len(err.strip().splitlines())), (2, 1))
 
@@ -216,13 +217,13 @@ def scenario_record(desktop):
     widths = [t.queryComponent().getExtents(game.pyatspi.DESKTOP_COORDS).width for t in shown]
     expect("the first tile the largest", max(range(len(widths)), key=widths.__getitem__), 0)
     game.tap(game.find(WHO, "ضيف", "push button"))
-    wait_for("the menu", lambda: game.visible_frames() == [MENU])
-    game.click(MENU, "exit")
-    e2e.wait_ended(game)
+    wait_for("the menu", lambda: game.visible_frames() == [screens.MENU])
+    game.click(screens.MENU, "exit")
+    wait_ended(game)
 
 
 def scenario_twelve(desktop):
-    game = Game(desktop)
+    game = TeacherGame(desktop)
     names = [f"طفل {i}".translate(ARABIC_DIGITS) for i in range(1, 13)]
     add_children(game, "ar", names)
     close_page(game, "ar")
@@ -242,12 +243,12 @@ def scenario_twelve(desktop):
     desktop.screenshot("who-is-playing-twelve")
     # The guest plays, and nothing is recorded.
     game.tap(game.find(WHO, "ضيف", "push button"))
-    wait_for("the menu", lambda: game.visible_frames() == [MENU])
-    d = e2e.open_group5_falling(game)
+    wait_for("the menu", lambda: game.visible_frames() == [screens.MENU])
+    d = open_group5_falling(game)
     d.answer(True)
     wait_for("the answer counted", lambda: d.counters()[1] == 1)
-    game.click(LETTERS, "exit")
-    e2e.wait_ended(game)
+    game.click(screens.LETTERS, "exit")
+    wait_ended(game)
     out = os.path.join(desktop.workdir, "all.csv")
     for name in names[:1]:
         expect("--report of a child who did not play", command(desktop, "--report", name, "--csv", out)[0], 0)
@@ -255,7 +256,7 @@ def scenario_twelve(desktop):
 
 
 def scenario_english(desktop):
-    game = Game(desktop)
+    game = TeacherGame(desktop)
     add_children(game, "en", ["Sami"])
     game.press(game.find(PAGE["en"], "Reports", "list item"))
     game.find(PAGE["en"], "Report", "filler")
@@ -275,13 +276,13 @@ def run(huruf, name, workdir):
     def body():
         desktop.start()
         SCENARIOS[name](desktop)
-    return e2e.run_guarded(desktop, body)
+    return run_guarded(desktop, body)
 
 
 def main():
     if len(sys.argv) != 3 or sys.argv[2] not in SCENARIOS:
         sys.exit(f"usage: {sys.argv[0]} HURUF {{{','.join(SCENARIOS)}}}")
-    e2e.run_in_own_session(__file__, os.path.abspath(sys.argv[1]), sys.argv[2], "huruf-teacher", run,
+    run_in_own_session(__file__, os.path.abspath(sys.argv[1]), sys.argv[2], "huruf-teacher", run,
                            clear_env=("XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"))
 
 

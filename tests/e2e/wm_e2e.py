@@ -10,10 +10,12 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import huruf_e2e as e2e  # noqa: E402
-from huruf_e2e import (LETTERS, MENU, Desktop, Failure, Huruf, covers_the_screen, expect, log,  # noqa: E402
-                       run_guarded, run_in_own_session, settled_places, wait_for)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from drivers.game import (Desktop, Huruf, covers_the_screen, drawn_scaled, run_guarded,  # noqa: E402
+                          run_in_own_session, screens, settled_places, start_fast, steady_mode)
+from drivers import xstate  # noqa: E402
+from drivers.waits import Failure, expect, log, wait_for  # noqa: E402
+from drivers.xsession import XSession  # noqa: E402
 
 def trace_lines(game):
     with open(game.desktop.trace, "rb") as f:
@@ -47,17 +49,17 @@ def scenario_reopened(game):
     each F11 as one opened once does, and comes back to its own place: the
     place it had before it was hidden, not where the window manager left it
     on letting it go."""
-    game.click(MENU, "letters")
-    game.activate(LETTERS)
-    shown = [MENU, LETTERS]
+    game.click(screens.MENU, "letters")
+    game.activate(screens.LETTERS)
+    shown = [screens.MENU, screens.LETTERS]
     windowed = settled_places(game, shown)
     game.key("Escape")
-    wait_for("Esc going back", lambda: game.visible_frames() == [MENU])
-    game.activate(MENU)
-    toggle(game, [MENU], "full")
-    game.click(MENU, "letters")
-    game.activate(LETTERS)
-    wait_for("the letters drill covering the screen", lambda: covers_the_screen(game, LETTERS))
+    wait_for("Esc going back", lambda: game.visible_frames() == [screens.MENU])
+    game.activate(screens.MENU)
+    toggle(game, [screens.MENU], "full")
+    game.click(screens.MENU, "letters")
+    game.activate(screens.LETTERS)
+    wait_for("the letters drill covering the screen", lambda: covers_the_screen(game, screens.LETTERS))
     settled_places(game, shown)
     for want in ("windowed", "full", "windowed", "full"):
         toggle(game, shown, want, windowed)
@@ -65,11 +67,11 @@ def scenario_reopened(game):
         changes_answered(game)
     # Hidden full screen, shown again windowed: its own place again.
     game.key("Escape")
-    wait_for("Esc going back", lambda: game.visible_frames() == [MENU])
-    game.activate(MENU)
-    toggle(game, [MENU], "windowed", {MENU: windowed[MENU]})
-    game.click(MENU, "letters")
-    game.activate(LETTERS)
+    wait_for("Esc going back", lambda: game.visible_frames() == [screens.MENU])
+    game.activate(screens.MENU)
+    toggle(game, [screens.MENU], "windowed", {screens.MENU: windowed[screens.MENU]})
+    game.click(screens.MENU, "letters")
+    game.activate(screens.LETTERS)
     expect("each window's own place", settled_places(game, shown), windowed)
     toggle(game, shown, "full")
     toggle(game, shown, "windowed", windowed)
@@ -82,7 +84,7 @@ def mode_of(game, shown):
     covers = [covers_the_screen(game, t) for t in shown]
     if all(covers):
         return "full"
-    if not any(covers) and all(game.geometry(t)[2:] == e2e.CLIENT[t] for t in shown):
+    if not any(covers) and all(game.geometry(t)[2:] == screens.CLIENT[t] for t in shown):
         return "windowed"
     return None
 
@@ -90,15 +92,15 @@ def mode_of(game, shown):
 def press_f11(game):
     """One F11 that reaches the game, with or without a window manager: the
     pointer rests on the drill, where the keys go when none runs."""
-    x, y = game.place(LETTERS, "right")
+    x, y = game.place(screens.LETTERS, "right")
     taken = game.desktop.presses(b"key")
     if game.desktop.session.wm_running():
-        game.activate(LETTERS)
+        game.activate(screens.LETTERS)
     subprocess.run(["xdotool", "mousemove", str(x), str(y), "key", "F11"], check=True)
     try:
         wait_for("the game taking F11", lambda: game.desktop.presses(b"key") > taken, timeout=20)
     except Failure as error:
-        raise Failure(f"{error}; {e2e.xstate.describe()}")
+        raise Failure(f"{error}; {xstate.describe()}")
 
 
 def windows_told(game, shown):
@@ -107,7 +109,7 @@ def windows_told(game, shown):
     for t in shown:
         wid = game.x_windows().get(t)
         state = game.desktop.session.tool("xprop", "-id", str(wid), "_NET_WM_STATE").strip() if wid else "gone"
-        told.append(f"{e2e.LAYOUTS[t].name} at {game.geometry(t) if wid else None}, {state}")
+        told.append(f"{screens.LAYOUTS[t].name} at {game.geometry(t) if wid else None}, {state}")
     return "; ".join(told)
 
 
@@ -124,18 +126,18 @@ def follows(game, shown, want, windowed=None):
     expect("the game's own mode", game.desktop.mode(), want)
     game.full_screen = want == "full"
     # The menu's controls where the mode draws them, scaled or not.
-    wait_for("the menu drawn for the mode", lambda: game.node_at(MENU, "letters", "push button"), timeout=20)
-    if want == "full" and LETTERS in shown:
-        e2e.drawn_scaled(game, LETTERS)
+    wait_for("the menu drawn for the mode", lambda: game.node_at(screens.MENU, "letters", "push button"), timeout=20)
+    if want == "full" and screens.LETTERS in shown:
+        drawn_scaled(game, screens.LETTERS)
 
 
 def open_letters(game):
-    game.click(MENU, "letters")
-    wait_for("the letters drill", lambda: LETTERS in game.visible_frames())
+    game.click(screens.MENU, "letters")
+    wait_for("the letters drill", lambda: screens.LETTERS in game.visible_frames())
     if game.desktop.session.wm_running():
-        game.activate(LETTERS)
-    e2e.start_fast(game, LETTERS)
-    shown = [MENU, LETTERS]
+        game.activate(screens.LETTERS)
+    start_fast(game, screens.LETTERS)
+    shown = [screens.MENU, screens.LETTERS]
     return shown, settled_places(game, shown)
 
 
@@ -199,7 +201,7 @@ def scenario_wm_never(game):
     game waits for it for a while (6 s, and once more), leaves the windows
     as they are, and takes the next F11 then."""
     shown, windowed = open_letters(game)
-    names = [e2e.LAYOUTS[t].name for t in shown]
+    names = [screens.LAYOUTS[t].name for t in shown]
     for _ in range(2):
         since = len(changes(game))
         press_f11(game)
@@ -254,7 +256,7 @@ def scenario_wm_gone(game):
 
 
 def spaces_on_menu(game):
-    menu = e2e.LAYOUTS[MENU].name + "Window"
+    menu = screens.LAYOUTS[screens.MENU].name + "Window"
     return sum(1 for w in trace_lines(game) if w[1:4] == ["key", menu, "0x20"])
 
 
@@ -272,20 +274,20 @@ def scenario_storm_reopening(game):
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_for("the keys reaching the game", lambda: game.desktop.presses(b"key") > taken, timeout=30)
         try:
-            wait_for("the drill shown again", lambda: LETTERS in game.visible_frames(), timeout=10)
+            wait_for("the drill shown again", lambda: screens.LETTERS in game.visible_frames(), timeout=10)
         except Failure:
             # A key sent while the focus moves from the hidden drill to the
             # menu can reach neither: space once more, if none reached the menu.
             if spaces_on_menu(game) > spaces:
                 raise
             log("the space reached no window of the game; once more on the menu")
-            game.activate(MENU)
+            game.activate(screens.MENU)
             game.key("space")
-            wait_for("the drill shown again", lambda: LETTERS in game.visible_frames(), timeout=30)
-        mode = e2e.steady_mode(game, shown, windowed)
+            wait_for("the drill shown again", lambda: screens.LETTERS in game.visible_frames(), timeout=30)
+        mode = steady_mode(game, shown, windowed)
         log(f"ok: settled {mode} after bursts of {burst}")
         expect("the settled mode, the game's own", mode, game.desktop.mode())
-        game.activate(LETTERS)
+        game.activate(screens.LETTERS)
     for _ in range(2 if game.desktop.mode() == "windowed" else 1):
         press_f11(game)
         follows(game, shown, game.desktop.mode(), windowed)
@@ -295,19 +297,19 @@ def scenario_wm_late(game):
     """Started full screen with no window manager (one killed before, its
     note left), and one started after: F11 gives each window its own size,
     drawn windowed, and F11 again full screen."""
-    shown = [MENU]
+    shown = [screens.MENU]
     game.full_screen = True
-    wait_for("the menu covering the screen", lambda: covers_the_screen(game, MENU))
+    wait_for("the menu covering the screen", lambda: covers_the_screen(game, screens.MENU))
     game.desktop.session.start_wm()
     log("ok: the window manager started")
     time.sleep(1)
     for want in ("windowed", "full", "windowed"):
-        game.activate(MENU)
+        game.activate(screens.MENU)
         game.key("F11")
         follows(game, shown, want)
 
 
-class WmSession(e2e.Session):
+class WmSession(XSession):
     """A session whose window manager is the tests' own (argv), or openbox
     killed before the game starts (gone)."""
 

@@ -11,16 +11,14 @@ import signal
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+sys.path.insert(0, os.path.join(HERE, ".."))
 import wine_e2e as w  # noqa: E402
-import activities_e2e as act  # noqa: E402
-from huruf_e2e import MENU, Failure, expect, log, wait_for  # noqa: E402
+from drivers.game import screens  # noqa: E402
+from drivers.soundserver import clip_captions  # noqa: E402
+from drivers.waits import Failure, expect, log, wait_for  # noqa: E402
 
 MARKS = ["\u064E", "\u0650", "\u064F", "\u0652"]  # the vowel drill's choice order
 GROUP1 = ["د", "ذ", "ر", "ز"]  # the letters' first group, in its choices' order
-for name, title in act.ACTIVITIES:
-    w.NAME[title] = name
 
 
 def choice_of(name, caption):
@@ -31,7 +29,7 @@ def choice_of(name, caption):
 
 
 def play(s, index, name, title, clips):
-    s.click(MENU, f"entry{index}")
+    s.click(screens.MENU, f"entry{index}")
     s.client(title)
     s.activate(title)
     s.click(title, "slow")
@@ -48,7 +46,7 @@ def play(s, index, name, title, clips):
 
 
 def scenario(workdir, exe):
-    wine = w.Wine(workdir)
+    wine = w.WinePrefix(workdir)
     wine.make()
     # The settings file where the game keeps it, %APPDATA%/huruf/huruf.ini.
     # Not shuffled: the choices stay where the test knows them.
@@ -59,19 +57,19 @@ def scenario(workdir, exe):
             os.makedirs(os.path.join(roaming, "huruf"), exist_ok=True)
             with open(os.path.join(roaming, "huruf", "huruf.ini"), "w", encoding="utf-8") as f:
                 f.write("[activities]\nlistenLetter=true\nlistenMark=true\nletterForms=true\nshuffled=false\n")
-    s = w.Session(workdir, "activities")
-    clips = w.captions_of_clips()
+    s = w.TracedDesktop(workdir, "activities")
+    clips = clip_captions()
     try:
         s.start_x()
         s.start_game(["wine", exe], wine.env, w.winpath(s.trace))
-        s.client(MENU)
-        for index, (name, title) in enumerate(act.ACTIVITIES):
+        s.client(screens.MENU)
+        for index, (name, title) in enumerate(screens.ACTIVITIES):
             play(s, index, name, title, clips)
-            if index + 1 < len(act.ACTIVITIES):
+            if index + 1 < len(screens.ACTIVITIES):
                 s.click(title, "back")
-                wait_for("the menu alone", lambda: s.visible() == [MENU], timeout=20)
-                s.activate(MENU)
-        s.click(act.ACTIVITIES[-1][1], "exit")
+                wait_for("the menu alone", lambda: s.visible() == [screens.MENU], timeout=20)
+                s.activate(screens.MENU)
+        s.click(screens.ACTIVITIES[-1][1], "exit")
         expect("exit status", s.ended(), 0)
     finally:
         s.stop()
@@ -81,6 +79,7 @@ def scenario(workdir, exe):
 def main():
     if len(sys.argv) != 3:
         sys.exit(f"usage: {sys.argv[0]} WORKDIR HURUF.EXE")
+    screens.read()
     workdir = os.path.abspath(sys.argv[1])
     shutil.rmtree(workdir, ignore_errors=True)
     os.makedirs(workdir, mode=0o700)

@@ -33,22 +33,16 @@ import time
 import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+sys.path.insert(0, os.path.join(HERE, ".."))
 # The controls' places come from the layouts the Linux build prints (the
 # same screens): HURUF_LAYOUTS, or huruf-layouts beside the Linux build.
-if not os.environ.get("HURUF_LAYOUTS") and len(sys.argv) == 5:
-    os.environ["HURUF_LAYOUTS"] = os.path.join(os.path.dirname(os.path.abspath(sys.argv[4])),
-                                               "huruf-layouts")
-from huruf_e2e import (CLIENT, LETTERS, MENU, PLACES, TWIPS_PER_PIXEL, VOWELS, Failure,  # noqa: E402
-                       die_with_parent, expect, log, stop_all, stop_processes, wait_for)
+from drivers.game import screens  # noqa: E402
+from drivers.hearing import BACK_LINE, LOST_LINE, MOST_RETURN, heard  # noqa: E402
+from drivers.soundserver import clip_captions  # noqa: E402
+from drivers.waits import (Failure, die_with_parent, expect, log, stop_all, stop_processes,  # noqa: E402
+                           wait_for)
 
 DEADLINE = 280  # seconds for a whole scenario; CTest's timeout is longer
-WINDOW = {"frmgameAAAA": MENU, "frmgameB": LETTERS, "frmg15": VOWELS}
-NAME = {title: name for name, title in WINDOW.items()}
-CLIPS = os.path.join(HERE, "..", "..", "src", "voice", "clips.tsv")
-# The choices as the drills show them: group 5 of the letters, seen with its
-# four marks.
-CHOICES = {LETTERS: ["ط", "ظ", "و", "م"], VOWELS: ["س\u064E", "س\u0650", "س\u064F", "س\u0652"]}
 # The pictures are compared in blocks of 4x4 pixels (their mean colour), so
 # that a glyph's edge one pixel off (each platform rounds the font's metrics
 # its own way) counts little: no block may differ by more than BLOCK_MOST of
@@ -61,21 +55,23 @@ TEACHER_SHORTCUT = "ProgramData/Microsoft/Windows/Start Menu/Programs/حروف -
 UNINSTALL_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Huruf"
 
 
-def captions_of_clips():
-    out = {}
-    with open(CLIPS, encoding="utf-8") as f:
-        for row in f:
-            cols = row.rstrip("\n").split("\t")
-            if not row.startswith("#") and len(cols) == 3:
-                out[cols[0]] = cols[2]
-    return out
+def window_name(title):
+    """The window's name in the trace."""
+    return screens.LAYOUTS[title].name
+
+
+def choices(title):
+    """The choices as the drills show them: group 5 of the letters, seen with
+    its four marks."""
+    return {screens.LETTERS: ["ط", "ظ", "و", "م"],
+            screens.VOWELS: ["س\u064E", "س\u0650", "س\u064F", "س\u0652"]}[title]
 
 
 def winpath(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
-class Wine:
+class WinePrefix:
     """A wine prefix of the scenario's own; nothing of wine's reaches the host."""
 
     def __init__(self, workdir):
@@ -160,7 +156,7 @@ def shortcut_target(path):
     return data[at:data.index(b"\0", at)].decode("cp1252")
 
 
-class Session:
+class TracedDesktop:
     """A private X server with a window manager, and the game on it."""
 
     def __init__(self, workdir, name):
@@ -193,7 +189,7 @@ class Session:
         self.display = ":" + number
         self.xenv = dict(os.environ, DISPLAY=self.display)
         self.xenv.pop("WAYLAND_DISPLAY", None)
-        rc = os.path.join(HERE, "..", "e2e", "openbox-rc.xml")
+        rc = os.path.join(HERE, "..", "drivers", "openbox-rc.xml")
         self.spawn(["openbox", "--sm-disable", "--config-file", rc], env=self.xenv,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_for("the window manager", lambda: self.x(
@@ -233,7 +229,7 @@ class Session:
         """The window's client area on the screen, from its first frame."""
         def find():
             for line in self.lines_now():
-                if line[1:3] == ["first", NAME[title]]:
+                if line[1:3] == ["first", window_name(title)]:
                     return tuple(int(v) for v in line[5:9])
         return wait_for(f"the first frame of {title!r}", find, timeout=60)
 
@@ -251,7 +247,7 @@ class Session:
         titles = []
         for wid in self.x(["xdotool", "search", "--onlyvisible", "--name", "."]).split():
             t = self.x(["xdotool", "getwindowname", wid]).strip()
-            if t in CLIENT:
+            if t in screens.CLIENT:
                 titles.append(t)
         return sorted(titles)
 
@@ -264,8 +260,8 @@ class Session:
 
     def place(self, title, place):
         x, y, _, _ = self.client(title)
-        left, top, width, height = PLACES[title][place]
-        edge = lambda twips, o: o + int(twips / TWIPS_PER_PIXEL + 0.5)
+        left, top, width, height = screens.PLACES[title][place]
+        edge = lambda twips, o: o + int(twips / screens.TWIPS_PER_PIXEL + 0.5)
         return (edge(left, x) + edge(left + width, x)) // 2, (edge(top, y) + edge(top + height, y)) // 2
 
     def click(self, title, place):
@@ -316,7 +312,7 @@ def answer(s, title, right, clips, since=None):
     one; waits for the answer to be heard. With since (a place in the trace),
     the letter of a turn that begins after a tick from there on: a new turn,
     not the one the fall was stopped in."""
-    window = NAME[title]
+    window = window_name(title)
 
     def said():
         lines = s.lines_now()
@@ -329,14 +325,14 @@ def answer(s, title, right, clips, since=None):
         letters = [l[3] for l in lines[first:] if l[1:3] == ["say", window] and l[3] in clips]
         return letters[-1:]
     target = wait_for("a turn's letter", said, timeout=40)[0]
-    k = CHOICES[title].index(clips[target])
+    k = choices(title).index(clips[target])
     if not right:
         k = (k + 1) % 4
     want = "right" if right else "wrong"
     before = s.says(window).count(want)
     s.click(title, f"choice{k}")
     wait_for(f"the {want} answer", lambda: s.says(window).count(want) > before)
-    log(f"ok: {title}: target {clips[target]}, clicked {CHOICES[title][k]} ({want})")
+    log(f"ok: {title}: target {clips[target]}, clicked {choices(title)[k]} ({want})")
     return len(s.lines_now())
 
 
@@ -344,7 +340,7 @@ def play_drill(s, opener, title, selector, clips, shots):
     """A drill opened from the menu on its fixed choices, slow: answered right
     and stopped (the picture taken), set going again fast and answered wrong
     on the next turn; Esc."""
-    s.click(MENU, opener)
+    s.click(screens.MENU, opener)
     s.client(title)
     s.activate(title)
     s.click(title, selector)
@@ -354,9 +350,9 @@ def play_drill(s, opener, title, selector, clips, shots):
     s.click(title, "start")
     # Stopped: no tick comes any more.
     def still():
-        n = s.count("tick", NAME[title])
+        n = s.count("tick", window_name(title))
         time.sleep(1.6)
-        return s.count("tick", NAME[title]) == n
+        return s.count("tick", window_name(title)) == n
     wait_for("the fall stopped", still, timeout=30)
     s.settled()
     shots[title] = s.screenshot(title, title_file(title))
@@ -376,7 +372,7 @@ def escape(s, title):
         s.activate(title)
         s.x(["xdotool", "key", "Escape"], check=True)
         try:
-            wait_for("Esc going back to the menu", lambda: s.visible() == [MENU], timeout=8)
+            wait_for("Esc going back to the menu", lambda: s.visible() == [screens.MENU], timeout=8)
             log(f"ok: {title}: Esc back to the menu")
             return
         except Failure:
@@ -385,22 +381,22 @@ def escape(s, title):
 
 
 def title_file(title):
-    return {MENU: "menu", LETTERS: "letters", VOWELS: "vowels"}[title]
+    return {screens.MENU: "menu", screens.LETTERS: "letters", screens.VOWELS: "vowels"}[title]
 
 
 def play_session(s):
     """The session the pictures are taken in; returns them by window."""
-    clips = captions_of_clips()
+    clips = clip_captions()
     shots = {}
-    s.client(MENU)
-    expect("windows at start", s.visible(), [MENU])
+    s.client(screens.MENU)
+    expect("windows at start", s.visible(), [screens.MENU])
     s.settled()
-    shots[MENU] = s.screenshot(MENU, "menu")
-    play_drill(s, "letters", LETTERS, "select4", clips, shots)
-    s.activate(MENU)
-    play_drill(s, "vowels", VOWELS, "select12", clips, shots)
-    s.activate(MENU)
-    s.click(MENU, "exit")
+    shots[screens.MENU] = s.screenshot(screens.MENU, "menu")
+    play_drill(s, "letters", screens.LETTERS, "select4", clips, shots)
+    s.activate(screens.MENU)
+    play_drill(s, "vowels", screens.VOWELS, "select12", clips, shots)
+    s.activate(screens.MENU)
+    s.click(screens.MENU, "exit")
     expect("exit status", s.ended(), 0)
     return shots
 
@@ -451,10 +447,10 @@ def ink(path, box):
 def counters_drawn(windows_png, linux_png, title):
     """The counters' digits are drawn, as many of their pixels as on Linux."""
     for field in ("right", "tries"):
-        left, top, width, height = PLACES[title][field]
+        left, top, width, height = screens.PLACES[title][field]
         # Inside the field's frame.
-        box = (round(left / TWIPS_PER_PIXEL) + 3, round(top / TWIPS_PER_PIXEL) + 3,
-               round(width / TWIPS_PER_PIXEL) - 6, round(height / TWIPS_PER_PIXEL) - 6)
+        box = (round(left / screens.TWIPS_PER_PIXEL) + 3, round(top / screens.TWIPS_PER_PIXEL) + 3,
+               round(width / screens.TWIPS_PER_PIXEL) - 6, round(height / screens.TWIPS_PER_PIXEL) - 6)
         w, l = ink(windows_png, box), ink(linux_png, box)
         log(f"   {title_file(title)} {field} counter: {w} pixels of ink, {l} on Linux")
         if l < 20 or not 0.65 * l <= w <= 1.35 * l:
@@ -465,7 +461,7 @@ def counters_drawn(windows_png, linux_png, title):
 # --- scenarios ----------------------------------------------------------------
 
 def scenario_install(workdir, setup, linux):
-    wine = Wine(workdir)
+    wine = WinePrefix(workdir)
     try:
         install_and_play(wine, workdir, setup, linux)
     finally:
@@ -568,8 +564,8 @@ def install_and_play(wine, workdir, setup, linux):
     expect("the files after installing again", sorted(os.listdir(wine.c("Program Files/Huruf"))), installed)
     expect("the entry after installing again", wine.registry(UNINSTALL_KEY), entry)
 
-    win = Session(workdir, "windows")
-    lin = Session(workdir, "linux")
+    win = TracedDesktop(workdir, "windows")
+    lin = TracedDesktop(workdir, "linux")
     try:
         win.start_x()
         win.start_game(["wine", target], wine.env, winpath(win.trace),
@@ -591,10 +587,10 @@ def install_and_play(wine, workdir, setup, linux):
     finally:
         lin.stop()
     failures = []
-    for title in (MENU, LETTERS, VOWELS):
+    for title in (screens.MENU, screens.LETTERS, screens.VOWELS):
         try:
             compare(shots[title], reference[title], title_file(title), workdir)
-            if title != MENU:
+            if title != screens.MENU:
                 counters_drawn(shots[title], reference[title], title)
         except Failure as error:
             failures.append(str(error))
@@ -614,23 +610,22 @@ def install_and_play(wine, workdir, setup, linux):
 
 
 def scenario_sound(workdir, exe):
-    import soundserver
-    import sound_e2e
-    wine = Wine(workdir)
+    from drivers import soundserver
+    wine = WinePrefix(workdir)
     wine.make()
     server = soundserver.SoundServer(workdir)
     server.start()
     recorder = soundserver.Recorder(server, os.path.join(workdir, "recording.raw"))
-    s = Session(workdir, "windows")
-    clips = captions_of_clips()
+    s = TracedDesktop(workdir, "windows")
+    clips = clip_captions()
     try:
         s.start_x()
         offset = time.clock_gettime(time.CLOCK_MONOTONIC) - time.clock_gettime(time.CLOCK_MONOTONIC_RAW)
         s.start_game(["wine", exe], dict(wine.env, **server.env), winpath(s.trace))
-        s.client(MENU)
-        for opener, title, selector in (("letters", LETTERS, "select4"), ("vowels", VOWELS, "select12")):
-            s.activate(MENU)
-            s.click(MENU, opener)
+        s.client(screens.MENU)
+        for opener, title, selector in (("letters", screens.LETTERS, "select4"), ("vowels", screens.VOWELS, "select12")):
+            s.activate(screens.MENU)
+            s.click(screens.MENU, opener)
             s.client(title)
             s.activate(title)
             s.click(title, selector)
@@ -641,15 +636,15 @@ def scenario_sound(workdir, exe):
             time.sleep(1.5)
             s.click(title, "start")
             time.sleep(1.0)
-            if title == LETTERS:
-                escape(s, LETTERS)
-        s.click(VOWELS, "exit")
+            if title == screens.LETTERS:
+                escape(s, screens.LETTERS)
+        s.click(screens.VOWELS, "exit")
         expect("exit status", s.ended(), 0)
         until = time.monotonic()
         start, samples = recorder.stop()
         asked = [(int(l[0]) / 1e9 + offset, l[2], l[3]) for l in s.lines_now() if l[1] == "say"]
         expect("drills that spoke", sorted({w for _, w, _ in asked}), ["frmg15", "frmgameB"])
-        latencies = sound_e2e.heard(asked, start, samples, until)
+        latencies = heard(asked, start, samples, until)
         log(f"ok: {len(asked)} clips asked for, {len(latencies)} heard whole from their start, "
             f"median latency {sorted(latencies)[len(latencies) // 2] * 1000:.0f} ms")
     finally:
@@ -660,23 +655,22 @@ def scenario_sound_restart(workdir, exe):
     """The sound server killed mid-drill and started again 2 s later on the
     same socket: the game says it lost the output, and that it is back once
     the voice is heard again."""
-    import soundserver
-    import sound_e2e
-    wine = Wine(workdir)
+    from drivers import soundserver
+    wine = WinePrefix(workdir)
     wine.make()
     server = soundserver.SoundServer(workdir)
     server.start()
     recorder = soundserver.Recorder(server, os.path.join(workdir, "recording.raw"))
-    s = Session(workdir, "windows")
+    s = TracedDesktop(workdir, "windows")
     try:
         s.start_x()
         s.start_game(["wine", exe], dict(wine.env, **server.env), winpath(s.trace))
-        s.client(MENU)
-        s.click(MENU, "letters")
-        s.client(LETTERS)
-        s.activate(LETTERS)
-        s.click(LETTERS, "fast")
-        s.click(LETTERS, "start")
+        s.client(screens.MENU)
+        s.click(screens.MENU, "letters")
+        s.client(screens.LETTERS)
+        s.activate(screens.LETTERS)
+        s.click(screens.LETTERS, "fast")
+        s.click(screens.LETTERS, "start")
         time.sleep(3.0)
         server.kill()
         recorder.stop()
@@ -691,41 +685,41 @@ def scenario_sound_restart(workdir, exe):
             first = soundserver.first_loud(samples)
             return first is not None and start + first / soundserver.RATE
         heard_at = wait_for("the voice after the server's return", voice_again,
-                            timeout=sound_e2e.MOST_RETURN)
+                            timeout=MOST_RETURN)
         log(f"   voice heard again {heard_at - back:.2f} s after the server was back")
         time.sleep(2.0)
-        s.click(LETTERS, "exit")
+        s.click(screens.LETTERS, "exit")
         expect("exit status", s.ended(), 0)
         lines = [l for l in s.output().splitlines() if l.startswith("huruf:")]
-        expect("what the game said", lines, [sound_e2e.LOST_LINE, sound_e2e.BACK_LINE])
+        expect("what the game said", lines, [LOST_LINE, BACK_LINE])
     finally:
         stop_all(s.stop, recorder.stop, server.stop, wine.stop)
 
 
 def scenario_no_sound(workdir, exe):
-    wine = Wine(workdir)
+    wine = WinePrefix(workdir)
     wine.make()
-    s = Session(workdir, "windows")
-    clips = captions_of_clips()
+    s = TracedDesktop(workdir, "windows")
+    clips = clip_captions()
     # No sound server at all, and no sound card: wine has no output device.
     env = dict(wine.env, PULSE_SERVER="unix:" + os.path.join(workdir, "no-such-server"),
                PULSE_RUNTIME_PATH=os.path.join(workdir, "pulse"))
     try:
         s.start_x()
         s.start_game(["wine", exe], env, winpath(s.trace))
-        s.client(MENU)
-        s.click(MENU, "letters")
-        s.client(LETTERS)
-        s.activate(LETTERS)
-        s.click(LETTERS, "select4")
-        s.click(LETTERS, "fast")
-        s.click(LETTERS, "start")
-        answered = answer(s, LETTERS, True, clips)
-        answer(s, LETTERS, False, clips, since=answered)
+        s.client(screens.MENU)
+        s.click(screens.MENU, "letters")
+        s.client(screens.LETTERS)
+        s.activate(screens.LETTERS)
+        s.click(screens.LETTERS, "select4")
+        s.click(screens.LETTERS, "fast")
+        s.click(screens.LETTERS, "start")
+        answered = answer(s, screens.LETTERS, True, clips)
+        answer(s, screens.LETTERS, False, clips, since=answered)
         # Whatever would have said so is a window of its own: none came.
-        others = [t for t in s.all_windows() if t and t not in CLIENT and t != "Openbox"]
+        others = [t for t in s.all_windows() if t and t not in screens.CLIENT and t != "Openbox"]
         expect("windows other than the game's", others, [])
-        s.click(LETTERS, "exit")
+        s.click(screens.LETTERS, "exit")
         expect("exit status", s.ended(), 0)
         lines = [l for l in s.output().splitlines() if l.strip()]
         log("   output:", lines)
@@ -736,7 +730,7 @@ def scenario_no_sound(workdir, exe):
 def scenario_record(workdir, setup, linux):
     """A child's answers under Windows: kept across restarts of the game, and
     by an uninstall (a teacher who reinstalls loses nothing)."""
-    wine = Wine(workdir)
+    wine = WinePrefix(workdir)
     wine.make()
     wine.run(["wine", setup, "/S"], check=True)
     wine.wait()
@@ -760,7 +754,7 @@ def scenario_record(workdir, setup, linux):
             return [(r["target"], r["clicked"], r["right"]) for r in csv.DictReader(f) if r["clicked"]]
     expect("answers before playing", answers(), [])
 
-    win = Session(workdir, "windows")
+    win = TracedDesktop(workdir, "windows")
     try:
         win.start_x()
         win.start_game(["wine", exe, "--child", "سامي"], wine.env, winpath(win.trace),
@@ -794,6 +788,10 @@ def main():
             or len(sys.argv) != 3 + SCENARIOS[sys.argv[1]][1]:
         sys.exit(f"usage: {sys.argv[0]} {{install SETUP LINUX-HURUF|sound EXE|sound-restart EXE|no-sound EXE}} "
                  "WORKDIR")
+    if len(sys.argv) == 5:
+        screens.read_beside(sys.argv[4])
+    else:
+        screens.read()
     name, workdir = sys.argv[1], os.path.abspath(sys.argv[2])
     shutil.rmtree(workdir, ignore_errors=True)
     os.makedirs(workdir, mode=0o700)

@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 # A test session of its own for everything that drives the real program: an
 # X server (Xvfb) on a free display, a window manager and a session bus when
 # asked for, and the programs started in it; stop() ends them all, newest
@@ -6,11 +5,10 @@
 # benchmark, the screenshots and the package's start-up check.
 #
 # From a shell script, a command run inside a session of its own:
-#   session.py [--screen WxH] [--wm] [--bus] -- COMMAND [ARGS...]
+#   PYTHONPATH=tests python3 -m drivers.xsession [--screen WxH] [--wm] [--bus] -- COMMAND [ARGS...]
 # runs COMMAND with DISPLAY (and DBUS_SESSION_BUS_ADDRESS) set and ends with
 # its status, the session stopped after it.
 import argparse
-import ctypes
 import os
 import shutil
 import signal
@@ -19,80 +17,11 @@ import sys
 import tempfile
 import time
 
+from .waits import Failure, die_with_parent, read_line, stop_processes, wait_for
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 # What the X tools print is read in a UTF-8 locale, whatever the game runs in.
 TOOLS_ENV = {"LC_ALL": "C.UTF-8"}
-
-
-class Failure(Exception):
-    pass
-
-
-def wait_for(what, condition, timeout=15.0, every=0.05):
-    """Polls condition until it returns something true; fails after timeout."""
-    end = time.monotonic() + timeout
-    last = None
-    while time.monotonic() < end:
-        try:
-            last = condition()
-        except Exception as error:  # the tree may be rebuilt under our feet
-            last = error
-        if last and not isinstance(last, Exception):
-            return last
-        time.sleep(every)
-    raise Failure(f"timed out waiting for {what} (last: {last!r})")
-
-
-def stop_processes(procs):
-    """Ends the processes a test started, the last started first."""
-    for p in reversed(procs):
-        if p.poll() is None:
-            p.terminate()
-            try:
-                p.wait(5)
-            except subprocess.TimeoutExpired:
-                p.kill()
-                p.wait()
-
-
-def stop_all(*stops):
-    """Runs every clean-up, whatever the ones before did (raised, hung and
-    timed out); then raises the first error, if any."""
-    first = None
-    for stop in stops:
-        try:
-            stop()
-        except Exception as error:
-            print(f"clean-up failed: {error!r}", file=sys.stderr, flush=True)
-            first = first or error
-    if first:
-        raise first
-
-
-def die_with_parent():
-    # Every process a session starts ends with the script, however it ends.
-    libc = ctypes.CDLL("libc.so.6", use_errno=True)
-    PR_SET_PDEATHSIG = 1
-    libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
-
-
-def read_line(fd, what, timeout=30):
-    """The first line a starting server writes on fd (its display, its bus)."""
-    import select
-    text = b""
-    end = time.monotonic() + timeout
-    while not text.endswith(b"\n"):
-        left = end - time.monotonic()
-        if left <= 0 or not select.select([fd], [], [], left)[0]:
-            break
-        chunk = os.read(fd, 256)
-        if not chunk:
-            break
-        text += chunk
-    os.close(fd)
-    if not text.strip():
-        raise Failure(f"{what} did not start")
-    return text.decode().strip()
 
 
 def unused_display(first=100):
@@ -115,7 +44,7 @@ def unused_display(first=100):
     raise Failure("no free X display number")
 
 
-class Session:
+class XSession:
     """An X server on a free display, with a window manager and a session bus
     when asked for. env holds what a program in the session needs (DISPLAY,
     DBUS_SESSION_BUS_ADDRESS); spawn() starts one that stop() ends."""
@@ -232,7 +161,7 @@ def main():
     command = args.command[1:] if args.command[:1] == ["--"] else args.command
     if not command:
         ap.error("no command")
-    session = Session(size=args.screen, wm=args.wm, bus=args.bus)
+    session = XSession(size=args.screen, wm=args.wm, bus=args.bus)
     command_proc = None
     told_at = None
 
@@ -260,7 +189,7 @@ def main():
                 if told_at is not None and time.monotonic() - told_at > 10:
                     command_proc.kill()
     except Failure as error:
-        print(f"session.py: {error}", file=sys.stderr)
+        print(f"xsession: {error}", file=sys.stderr)
         code = 1
     finally:
         session.stop()

@@ -12,7 +12,7 @@ import threading
 import time
 import wave
 
-from session import Failure, die_with_parent, wait_for
+from .waits import Failure, die_with_parent, wait_for
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 VOICE = os.path.join(HERE, "..", "..", "src", "voice")
@@ -235,8 +235,11 @@ class PipeRecorder(Recorder):
     def __init__(self, server, path):
         self.path = path
         self.stamps = path + ".chunks"
-        self.proc = subprocess.Popen([sys.executable, os.path.abspath(__file__), "read-pipe",
-                                      server.fifo_path, self.stamps], preexec_fn=die_with_parent)
+        # This file runs as the reader, a module of the drivers' package.
+        tests = os.path.dirname(HERE)
+        self.proc = subprocess.Popen([sys.executable, "-m", "drivers.soundserver", "read-pipe",
+                                      server.fifo_path, self.stamps], preexec_fn=die_with_parent,
+                                     env=dict(os.environ, PYTHONPATH=tests))
         wait_for("the recording to run", lambda: os.path.exists(self.stamps)
                  and os.path.getsize(self.stamps) > 2 * RATE)
 
@@ -294,6 +297,18 @@ def read_pipe(fifo, out):
 
 def recorder_for(server, path):
     return (PipeRecorder if server.pipe_bytes else Recorder)(server, path)
+
+
+def clip_captions():
+    """Clip name -> the caption it speaks, from the game's clip table."""
+    out = {}
+    with open(os.path.join(VOICE, "clips.tsv"), encoding="utf-8") as f:
+        for line in f:
+            cols = line.rstrip("\n").split("\t")
+            if line.startswith("#") or len(cols) < 3 or not cols[2]:
+                continue
+            out[cols[0]] = cols[2]
+    return out
 
 
 def clip_samples(name):

@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 # A small driver for Chromium through its DevTools protocol, on Debian's
 # python alone: starts a headless Chromium of its own, speaks WebSocket to it
 # (RFC 6455, client side: masked frames out, fragmented and long frames in),
@@ -12,18 +11,12 @@ import re
 import shutil
 import socket
 import subprocess
-import sys
 import tempfile
 import threading
 import time
 import urllib.request
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from session import die_with_parent  # noqa: E402
-
-
-class Failure(Exception):
-    pass
+from .waits import Failure, die_with_parent
 
 
 def find_chromium():
