@@ -347,9 +347,11 @@ private slots:
         page.reportPage()->showChild(sami);
         const QStringList next = page.reportPage()->reportWidget()->report().practiseNext;
         QVERIFY(next.contains(QStringLiteral("ث")));
+        // The page speaks the system's language (English under an English
+        // Windows): its controls are looked for by their names in it.
         QPushButton *practise = nullptr;
         for (QPushButton *b : page.reportPage()->findChildren<QPushButton *>()) {
-            if (b->accessibleName() == QStringLiteral("تدرّب على هذه الحروف"))
+            if (b->accessibleName() == ReportPage::tr("تدرّب على هذه الحروف"))
                 practise = b;
         }
         QVERIFY(practise && practise->isEnabled());
@@ -366,7 +368,7 @@ private slots:
         page.show();
         QLabel *notice = nullptr;
         for (QLabel *l : page.findChildren<QLabel *>()) {
-            if (l->accessibleName() == QStringLiteral("تنبيه"))
+            if (l->accessibleName() == TeacherPage::tr("تنبيه"))
                 notice = l;
         }
         QVERIFY(notice);
