@@ -39,6 +39,8 @@ namespace {
 void show(WhoIsPlaying *who, bool fullScreen)
 {
     if (fullScreen) {
+        // The screen's size as well, where no window manager makes it so.
+        who->setGeometry(who->screen()->geometry());
         who->showFullScreen();
         return;
     }
