@@ -205,7 +205,15 @@ def scenario_record(game, args):
     b.call("Page.navigate", url=game.server.origin + "/?trace#teacher")
     page, new = "Teacher's page", "New child"
     wait_window(game, page)
-    press(game, control(game, page, "Add a child", "Button"))
+    # On a loaded machine a click can come and go while the page is still
+    # busy with its first frames: pressed again while no dialog has come.
+    for _ in range(3):
+        press(game, control(game, page, "Add a child", "Button"))
+        try:
+            wait_for(f"the window {new!r}", lambda: new in game.visible_frames(), timeout=10)
+            break
+        except Failure:
+            log(f"   no {new!r} yet; pressing again")
     wait_window(game, new)
     wait_for("the child's dialog in front", lambda: game.active() == new)
 
