@@ -167,18 +167,42 @@ def scenario_stall(game, args):
 # --- the teacher's page and the children's record ---------------------------------
 
 def control(game, window, name, role):
-    """A control of one of the game's windows by its name and role, in sight."""
+    """A control of one of the game's windows by its name and role, in sight,
+    once its place has stayed the same between two looks (a window just shown
+    may still be laid out again for the page's size)."""
     def look():
         for n in game.nodes(window):
             if n["name"] == name and n["role"] == role and n["showing"]:
                 return n
         return None
-    return wait_for(f"{role} {name!r} on {window!r}", look)
+    last = []
+
+    def settled():
+        n = look()
+        same = n is not None and last and last[-1] == n["rect"]
+        last.append(n["rect"] if n else None)
+        return n if same else None
+    return wait_for(f"{role} {name!r} on {window!r}", settled, every=0.3)
 
 
 def press(game, node):
     r = node["rect"]
     game.browser.click(r[0] + r[2] // 2, r[1] + r[3] // 2)
+
+
+def press_until(game, window, name, role, what, done):
+    """Presses a control until what it brings has come: under load a click on
+    a page still busy with its first frames can come to nothing. Pressed
+    again only while its window is still in sight."""
+    for _ in range(3):
+        press(game, control(game, window, name, role))
+        try:
+            return wait_for(what, done, timeout=10)
+        except Failure:
+            if not wait_for(f"the window {window!r} or not", lambda: [window in game.visible_frames()])[0]:
+                break
+            log(f"   nothing yet from {name!r}; pressing again")
+    return wait_for(what, done)
 
 
 def wait_window(game, name):
@@ -205,16 +229,8 @@ def scenario_record(game, args):
     b.call("Page.navigate", url=game.server.origin + "/?trace#teacher")
     page, new = "Teacher's page", "New child"
     wait_window(game, page)
-    # On a loaded machine a click can come and go while the page is still
-    # busy with its first frames: pressed again while no dialog has come.
-    for _ in range(3):
-        press(game, control(game, page, "Add a child", "Button"))
-        try:
-            wait_for(f"the window {new!r}", lambda: new in game.visible_frames(), timeout=10)
-            break
-        except Failure:
-            log(f"   no {new!r} yet; pressing again")
-    wait_window(game, new)
+    press_until(game, page, "Add a child", "Button", f"the window {new!r}",
+                lambda: new in game.visible_frames())
     wait_for("the child's dialog in front", lambda: game.active() == new)
 
     def typed():
@@ -237,8 +253,8 @@ def scenario_record(game, args):
         except Failure:
             log(f"   the field took {typed()!r}; typing again")
     expect("the name typed", typed(), "سامي")
-    press(game, control(game, new, "Save", "Button"))
-    control(game, page, "سامي", "ListItem")
+    press_until(game, new, "Save", "Button", "the child on the page",
+                lambda: any(n["name"] == "سامي" and n["role"] == "ListItem" for n in game.nodes(page)))
     log("ok: a child made on the teacher's page")
     kept(game)
 
@@ -247,7 +263,7 @@ def scenario_record(game, args):
     b.call("Page.navigate", url=game.server.origin + "/?trace")
     who = "من يلعب؟"
     wait_window(game, who)
-    press(game, control(game, who, "سامي", "Button"))
+    press_until(game, who, "سامي", "Button", "the menu", lambda: screens.MENU in game.visible_frames())
     game.wait_first(screens.MENU)
     play_drill(game, screens.LETTERS, "select4", lambda c: c == ["ط", "ظ", "و", "م"])
 
