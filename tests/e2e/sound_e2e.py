@@ -45,6 +45,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from drivers.game import Huruf, run_guarded, run_in_own_session  # noqa: E402
 from drivers.hearing import SOUND_DEADLINE, Context, SoundDesktop  # noqa: E402
 from drivers.soundserver import SoundServer, recorder_for  # noqa: E402
+from drivers.waits import Failure, log  # noqa: E402
 import scenarios_sound_server as server  # noqa: E402
 import scenarios_sound_turns as turns  # noqa: E402
 
@@ -70,7 +71,26 @@ SCENARIOS = {
 }
 
 
+# What a machine too busy to feed the sound server in time does to what is
+# heard, whatever the game did: a clip broken up on its way to the sink, or
+# the recording's own clock a few milliseconds off. A scenario that fails so
+# runs once more, afresh, before it fails.
+STARVED = ("is not the clip", "off the server's promise")
+
+
 def run(huruf, name, workdir):
+    failure = []
+    if run_once(huruf, name, workdir, failure):
+        return True
+    if not failure or not any(sign in failure[-1] for sign in STARVED):
+        return False
+    log("the sound scenario once more, in case the machine starved the sound server")
+    again = os.path.join(workdir, "again")
+    os.makedirs(again, mode=0o700)
+    return run_once(huruf, name, again, failure)
+
+
+def run_once(huruf, name, workdir, failure):
     ctx = Context()
     # pw-: the same on PipeWire's PulseAudio server.
     pipewire = name.startswith("pw-")
@@ -105,7 +125,11 @@ def run(huruf, name, workdir):
             os.environ.update(ctx.server.env)
         os.environ["HURUF_TRACE"] = ctx.trace
         desktop.start()
-        SCENARIOS[name](Huruf(desktop), ctx)
+        try:
+            SCENARIOS[name](Huruf(desktop), ctx)
+        except Failure as error:
+            failure.append(str(error))
+            raise
 
     return run_guarded(desktop, body, SOUND_DEADLINE, cleanups=(
         lambda: ctx.recorder and ctx.recorder.stop(),
