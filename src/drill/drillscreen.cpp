@@ -66,7 +66,8 @@ DrillScreen::DrillScreen(FormRuntime &runtime, const WindowRow &form,
         connect(m_choices[k], &Label::clicked, this, [this, k] { AnswerCheck(k); });
     for (int i = p.firstSelector; i <= p.lastSelector; ++i) {
         Button *s = selector(i);
-        s->setEnabled(selectorInUse(i));
+        if (!selectorInUse(i))
+            s->setEnabled(false);
         connect(s, &Button::clicked, this, [this, i] { selectorClick(i); });
         connect(s, &Button::focusGained, this, [this, i] { selectorGotFocus(i); });
     }
