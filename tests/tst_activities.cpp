@@ -97,6 +97,8 @@ private slots:
     void letterForms_data();
     void letterForms();
     void teachersLettersAreTheTargets();
+    void onlyTheTeachersLettersAreAsked_data();
+    void onlyTheTeachersLettersAreAsked();
     void orderStartsFromThePlayersRecord_data();
     void orderStartsFromThePlayersRecord();
     void exitUnloadsTheLastLoadedFirst();
@@ -367,6 +369,90 @@ void TestActivities::teachersLettersAreTheTargets()
         QVERIFY(Game::tickToNewTurn(d));
         QVERIFY2(s.letters.contains(d->target()->caption()), qPrintable(d->target()->caption()));
     }
+}
+
+void TestActivities::onlyTheTeachersLettersAreAsked_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("letters");
+    QTest::addColumn<bool>("shuffled");
+    QTest::addColumn<QList<int>>("selectorsInUse");
+    const QList<int> allGroups{0, 1, 2, 3, 4, 5, 6};
+    for (const bool shuffled : {true, false}) {
+        const char *order = shuffled ? ", shuffled" : ", in the fixed cycle";
+        QTest::addRow("hear the letter, two of group 2%s", order)
+            << int(Kind::ListenLetter) << QStringLiteral("تي") << shuffled << QList<int>{1};
+        QTest::addRow("letter forms, groups 4 and 6%s", order)
+            << int(Kind::LetterForms) << QStringLiteral("سنه") << shuffled << QList<int>{3, 5};
+        QTest::addRow("hear the mark, three letters%s", order)
+            << int(Kind::ListenMark) << QStringLiteral("بسه") << shuffled << QList<int>{2, 12, 26};
+        QTest::addRow("hear the letter, all 28%s", order)
+            << int(Kind::ListenLetter) << QString() << shuffled << allGroups;
+    }
+}
+
+// With the teacher's letters, an activity opens on them, its selectors load
+// only them, the walk through the material passes the rest by, and every
+// turn, shuffled or not, asks for one of them, until each has been asked.
+void TestActivities::onlyTheTeachersLettersAreAsked()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, letters);
+    QFETCH(bool, shuffled);
+    QFETCH(QList<int>, selectorsInUse);
+    ActivitySettings s = allShown();
+    s.letters = letters;
+    s.shuffled = shuffled;
+    s.waitForMe = ActivitySettings::Wait::Never;
+    const QStringList chosen = s.chosenLetters();
+    ActivityGame game(s);
+    ActivityScreen *d = game.open(Kind(kind));
+    d->spacedOrder().reseed(5);
+    const DrillProfile &p = d->DrillScreen::profile();
+    QList<int> enabled;
+    for (int i = p.firstSelector; i <= p.lastSelector; ++i)
+        if (d->selector(i)->isEnabled())
+            enabled << i;
+    QCOMPARE(enabled, selectorsInUse);
+
+    // A target's letter is its first code unit: a mark or heh's tatweel
+    // comes after it.
+    QStringList asked;
+    const auto ask = [&](const QString &target) {
+        QVERIFY2(chosen.contains(target.left(1)), qPrintable(target));
+        if (!asked.contains(target.left(1)))
+            asked << target.left(1);
+    };
+    connect(d, &DrillScreen::turnBegan, this, ask);
+    // The walk loads each material once, as the drills do: one that is in
+    // use, and never the one already loaded.
+    QStringList loaded{d->selector(selectorsInUse.first())->caption()};
+    connect(d, &DrillScreen::materialLoaded, this, [&](const QString &material) {
+        QVERIFY2(material != loaded.last(), qPrintable(material));
+        loaded << material;
+    });
+    d->startClick();
+    ask(d->target()->caption());
+    d->allLettersClick();
+    // Each turn answered right, and three steps of the walk at its end, so
+    // that over the turns every band of the walk comes at the bottom line.
+    for (int turn = 0; turn < 2 * p.schedulePeriod && !QTest::currentTestFailed(); ++turn) {
+        d->AnswerCheck(choiceWith(d, true));
+        QVERIFY(Game::tickPastLine(d));
+        for (int step = 0; step < 3; ++step)
+            d->advanceTimer()->tick();
+        QVERIFY(Game::tickToNewTurn(d));
+    }
+    for (const QString &material : std::as_const(loaded)) {
+        int i = p.firstSelector;
+        while (d->selector(i)->caption() != material)
+            ++i;
+        QVERIFY2(selectorsInUse.contains(i), qPrintable(material));
+    }
+    asked.sort();
+    QStringList all = chosen;
+    all.sort();
+    QCOMPARE(asked, all);
 }
 
 void TestActivities::orderStartsFromThePlayersRecord_data()

@@ -11,6 +11,8 @@
 #include "trace.h"
 #include "voice.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr QChar Tatweel(0x0640);
@@ -35,6 +37,30 @@ QStringList groupCaptions(const QStringList &letters)
                 captions << c;
         }
     return captions;
+}
+
+// The groups that hold some of these captions.
+std::vector<int> groupsHolding(const QStringList &captions)
+{
+    std::vector<int> groups;
+    const auto &all = frmgameB::LetterGroup();
+    for (int g = 0; g < int(all.size()); ++g)
+        if (std::any_of(all[g].begin(), all[g].end(),
+                        [&](const char *c) { return captions.contains(QString::fromUtf8(c)); }))
+            groups.push_back(g);
+    return groups;
+}
+
+// The vowel drill's selectors whose letter is among these captions.
+std::vector<int> lettersAmong(const QStringList &captions)
+{
+    const DrillProfile &p = frmg15::drillProfile();
+    std::vector<int> selectors;
+    for (const ControlRow &row : frmg15::layout())
+        if (qstrcmp(row.name, p.selectors) == 0 && row.index >= p.firstSelector && row.index <= p.lastSelector
+            && captions.contains(QString::fromUtf8(row.caption)))
+            selectors.push_back(row.index);
+    return selectors;
 }
 
 } // namespace
@@ -79,6 +105,15 @@ DrillProfile ActivityScreen::profile(Kind kind, const ActivitySettings &settings
     p.tryAgain = settings.tryAgain;
     p.help = settings.help;
     p.shuffled = settings.shuffled;
+    if (!settings.letters.isEmpty()) {
+        const QStringList captions = groupCaptions(settings.chosenLetters());
+        if (kind == Kind::ListenMark) {
+            p.selectorsInUse = lettersAmong(captions);
+        } else {
+            p.selectorsInUse = groupsHolding(captions);
+            p.targets = captions;
+        }
+    }
     switch (settings.waitForMe) {
     case ActivitySettings::Wait::Never:
         p.waitForMe = WaitForAnswer::Never;
@@ -98,8 +133,6 @@ ActivityScreen::ActivityScreen(FormRuntime &runtime, Kind kind, const ActivitySe
 {
     auto *cover = new TargetCover(*this, kind == Kind::LetterForms ? TargetCover::Look::LetterForm
                                                                    : TargetCover::Look::Speaker);
-    if (kind != Kind::ListenMark && !settings.letters.isEmpty())
-        spacedOrder().setAllowed(groupCaptions(settings.chosenLetters()));
     if (settings.help)
         HelpRing::attach(*this, voice);
     if (!voice)

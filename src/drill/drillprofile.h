@@ -2,6 +2,8 @@
 // the constants of their turns, speeds and walk through the material.
 #pragma once
 
+#include <QStringList>
+
 #include <array>
 #include <vector>
 
@@ -77,6 +79,13 @@ struct DrillProfile
     // Each turn the choices change places and the target is drawn in a
     // SpacedOrder instead of from the PickTable.
     bool shuffled = false;
+    // A teacher's letter set. The selectors whose material holds some of it
+    // (empty: all): the others are off, the screen opens on the first in use
+    // and the walk through the material passes the rest by.
+    std::vector<int> selectorsInUse{};
+    // The captions a turn may ask for (empty: any choice's): a turn that
+    // would take another choice takes the next one that is among them.
+    QStringList targets{};
 };
 
 inline constexpr int PickOutside = 3;

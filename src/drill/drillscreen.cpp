@@ -30,6 +30,7 @@ DrillScreen::DrillScreen(FormRuntime &runtime, const WindowRow &form,
                          std::span<const ControlRow> layout, const DrillProfile &profile)
     : Screen(runtime, form, layout), m_profile(profile), m_order(QRandomGenerator::global()->generate())
 {
+    m_order.setAllowed(profile.targets);
     const DrillProfile &p = m_profile;
     auto timer = [this](ControlRef r) { return control<Timer>(r.name, r.index); };
     auto field = [this](ControlRef r) { return control<TextField>(r.name, r.index); };
@@ -65,6 +66,8 @@ DrillScreen::DrillScreen(FormRuntime &runtime, const WindowRow &form,
         connect(m_choices[k], &Label::clicked, this, [this, k] { AnswerCheck(k); });
     for (int i = p.firstSelector; i <= p.lastSelector; ++i) {
         Button *s = selector(i);
+        if (!selectorInUse(i))
+            s->setEnabled(false);
         connect(s, &Button::clicked, this, [this, i] { selectorClick(i); });
         connect(s, &Button::focusGained, this, [this, i] { selectorGotFocus(i); });
     }
@@ -82,7 +85,27 @@ Button *DrillScreen::selector(int index) const
 
 void DrillScreen::setTargetFromChoice(int k)
 {
+    const QStringList &targets = m_profile.targets;
+    for (int step = 0; step < ChoiceCount; ++step) {
+        const int next = (k + step) % ChoiceCount;
+        if (targets.isEmpty() || targets.contains(m_choices[next]->caption())) {
+            k = next;
+            break;
+        }
+    }
     m_target->setCaption(m_choices[k]->caption());
+}
+
+bool DrillScreen::selectorInUse(int index) const
+{
+    const std::vector<int> &used = m_profile.selectorsInUse;
+    return used.empty() || std::find(used.begin(), used.end(), index) != used.end();
+}
+
+int DrillScreen::firstSelectorInUse() const
+{
+    const std::vector<int> &used = m_profile.selectorsInUse;
+    return used.empty() ? m_profile.firstSelector : *std::min_element(used.begin(), used.end());
 }
 
 bool DrillScreen::turnOpen() const
@@ -234,7 +257,9 @@ void DrillScreen::AdvanceStep()
     const int r = counterRemainder(m_advanceCounter->text(), m_profile.schedulePeriod);
     constexpr int BandWidth = 7;
     const int band = r <= BandWidth ? 0 : (r - 1) / BandWidth;
-    SetFocus(selector(m_profile.scheduleBands[band]));
+    // A band whose selector is off keeps the material that is loaded.
+    if (selectorInUse(m_profile.scheduleBands[band]))
+        SetFocus(selector(m_profile.scheduleBands[band]));
 }
 
 void DrillScreen::allLettersClick()
@@ -248,7 +273,7 @@ void DrillScreen::allLettersClick()
             m_advanceCounter->setText(QStringLiteral("0"));
             break;
         case AllLettersStep::FocusFirstSelector:
-            SetFocus(selector(m_profile.firstSelector));
+            SetFocus(selector(firstSelectorInUse()));
             break;
         case AllLettersStep::StartAdvance:
             m_advanceTimer->setEnabled(true);
@@ -269,6 +294,11 @@ void DrillScreen::selectorClick(int index)
 
 void DrillScreen::selectorGotFocus(int index)
 {
+    // The focus a screen opens with may fall on a selector that is off.
+    if (!selectorInUse(index)) {
+        SetFocus(selector(firstSelectorInUse()));
+        return;
+    }
     m_profile.load(*this, index);
     if (m_profile.focusTargetChoice >= 0)
         setTargetFromChoice(m_profile.focusTargetChoice);

@@ -93,6 +93,8 @@ protected:
 
 private:
     void setTargetFromChoice(int k);
+    bool selectorInUse(int index) const;
+    int firstSelectorInUse() const;
     bool turnOpen() const;
     // A shuffled turn: the choices change places, and the target is drawn.
     void shuffleTurn();
