@@ -107,6 +107,11 @@ private slots:
 void TestActivities::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
+    // The settings in a folder of this run's own: the teacher's tests, run
+    // beside these, keep theirs in a file of the same name.
+    static QTemporaryDir settings;
+    QVERIFY(settings.isValid());
+    QSettings::setPath(host::settingsFormat(), QSettings::UserScope, settings.path());
 }
 
 void TestActivities::init()

@@ -9,6 +9,7 @@
 #include "formruntime.h"
 #include "frmgameaaaa.h"
 #include "gamestart.h"
+#include "host.h"
 #include "record.h"
 #include "reportfiles.h"
 #include "reportpage.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QDirIterator>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -76,6 +78,11 @@ private slots:
         // The settings and the default record under a folder of the test's own.
         QStandardPaths::setTestModeEnabled(true);
         QCoreApplication::setApplicationName(QStringLiteral("huruf-test-teacher"));
+        // The activities' settings in a folder of this run's own: the
+        // activities' tests, run beside these, keep theirs in the same file.
+        static QTemporaryDir settings;
+        QVERIFY(settings.isValid());
+        QSettings::setPath(host::settingsFormat(), QSettings::UserScope, settings.path());
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
     }
 
