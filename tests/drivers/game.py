@@ -582,14 +582,45 @@ def run_guarded(desktop, body, deadline=DEADLINE, cleanups=()):
     return ok
 
 
+# LeakSanitizer's own failure (its tracer, stopping the threads to look
+# for leaks as the game ends, crashed once in eight sanitized runs on a
+# loaded machine): the tool broke, it found nothing. A leak it finds says
+# "detected memory leaks" instead, and fails as any fault does.
+SANITIZER_BROKE = "LeakSanitizer has encountered a fatal error"
+
+
+def sanitizer_broke(workdir):
+    for folder, _, files in os.walk(workdir):
+        for f in files:
+            if f.endswith(".stderr"):
+                with open(os.path.join(folder, f), errors="replace") as out:
+                    if SANITIZER_BROKE in out.read():
+                        return True
+    return False
+
+
 def run_in_own_session(script, huruf, name, prefix, run, clear_env=()):
     """Runs run(huruf, name, workdir) inside a session bus and a runtime
     directory of its own (script runs itself again there), so that tests
-    running side by side never meet; exits with its status."""
+    running side by side never meet; exits with its status. A run that
+    failed only because the sanitizer itself broke runs once more."""
     workdir = os.environ.get("HURUF_E2E_DIR")
     if workdir:
         screens.read_beside(huruf)
         sys.exit(0 if run(huruf, name, workdir) else 1)
+    code, workdir = run_session(script, huruf, name, prefix, clear_env)
+    if code != 0 and sanitizer_broke(workdir):
+        log(f"{prefix} {name}: {SANITIZER_BROKE}; once more (the first run is in {workdir})")
+        code, workdir = run_session(script, huruf, name, prefix, clear_env)
+    if code == 0:
+        shutil.rmtree(workdir, ignore_errors=True)
+        log(f"{prefix} {name}: passed")
+    else:
+        log(f"{prefix} {name}: FAILED (screenshot and the game's output in {workdir})")
+    sys.exit(1 if code else 0)
+
+
+def run_session(script, huruf, name, prefix, clear_env):
     workdir = tempfile.mkdtemp(prefix=f"{prefix}-{name}-")
     env = dict(os.environ, HURUF_E2E_DIR=workdir, XDG_RUNTIME_DIR=workdir,
                HOME=workdir, XDG_CACHE_HOME=os.path.join(workdir, "cache"))
@@ -601,10 +632,4 @@ def run_in_own_session(script, huruf, name, prefix, run, clear_env=()):
                               huruf, name], env=env, preexec_fn=die_with_parent, start_new_session=True)
     for sig in (signal.SIGTERM, signal.SIGINT):
         signal.signal(sig, lambda *_: os.killpg(inner.pid, signal.SIGTERM))
-    code = inner.wait()
-    if code == 0:
-        shutil.rmtree(workdir, ignore_errors=True)
-        log(f"{prefix} {name}: passed")
-    else:
-        log(f"{prefix} {name}: FAILED (screenshot and the game's output in {workdir})")
-    sys.exit(1 if code else 0)
+    return inner.wait(), workdir
