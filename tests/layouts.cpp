@@ -185,7 +185,7 @@ int main(int argc, char **argv)
         s["drill"] = drill;
         screens[d.name] = s;
     }
-    // The activities apart, so that a reader of the documented screens
+    // The activities apart, so that a reader of the menu and the drills
     // meets only those: each with its fall as it goes when nothing waits,
     // and the menu's rows for them when all three are shown.
     ActivitySettings shown;

@@ -206,7 +206,7 @@ void TestActivities::menuOffersTheActivitiesShown_data()
                                << QStringList{"frmListenLetter", "frmListenMark", "frmLetterForms"};
 }
 
-// One click on the menu opens an activity; the documented buttons keep their
+// One click on the menu opens an activity; the menu's own buttons keep their
 // places and nothing covers them.
 void TestActivities::menuOffersTheActivitiesShown()
 {

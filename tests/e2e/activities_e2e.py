@@ -62,7 +62,7 @@ def run_desktop(huruf, workdir, body):
 
 def scenario_menu(huruf, workdir):
     """Nothing turned on, the menu is today's to the pixel; with the
-    activities on, the documented buttons look and sit the same."""
+    activities on, the menu's own buttons look and sit the same."""
     shots = {}
 
     def look(key):
