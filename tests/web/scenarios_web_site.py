@@ -153,7 +153,13 @@ def scenario_stall(game, args):
                                      "(document.getElementById('retry').getBoundingClientRect()))"))
         b.click(x, y)
         game.wait_first(screens.MENU)
-        expect("downloads of huruf.wasm", stalling.wasm_requests, 2)
+        # The retry downloads it once more; the service worker, registered
+        # once the game is shown, may already have asked for it as well, to
+        # keep it for offline.
+        downloads = stalling.wasm_requests
+        if downloads not in (2, 3):
+            raise Failure(f"downloads of huruf.wasm: got {downloads}, want 2 (3 with the service worker's)")
+        log(f"ok: downloads of huruf.wasm = {downloads}")
         expect("windows after another try", game.visible_frames(), [screens.MENU])
         expect("the button after another try", b.evaluate("document.getElementById('retry').hidden"), True)
     finally:
