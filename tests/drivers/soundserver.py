@@ -12,7 +12,7 @@ import threading
 import time
 import wave
 
-from .waits import Failure, die_with_parent, wait_for
+from .waits import Failure, die_with_parent, stop_processes, wait_for
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 VOICE = os.path.join(HERE, "..", "..", "src", "voice")
@@ -210,14 +210,11 @@ class Recorder:
     def stop(self):
         """The whole recording, as snapshot(); also kept in files for a
         failure's post-mortem."""
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(5)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        stop_processes([self.proc])
         self.reader.join(5)
+        return self.keep()
+
+    def keep(self):
         start, samples = self.snapshot()
         with open(self.path, "wb") as f:
             samples.tofile(f)
@@ -259,15 +256,8 @@ class PipeRecorder(Recorder):
         return start, samples
 
     def stop(self):
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            self.proc.wait(5)
-        start, samples = self.snapshot()
-        with open(self.path, "wb") as f:
-            samples.tofile(f)
-        with open(self.path + ".start", "w") as f:
-            f.write(f"{start}\n")
-        return start, samples
+        stop_processes([self.proc])
+        return self.keep()
 
 
 def read_pipe(fifo, out):
